@@ -1,0 +1,34 @@
+# One static library per source folder. Every *.cpp in the folder (recursively) belongs to the
+# library, every *_test.cpp to its test binary, so adding a file needs no edit here.
+#
+#   cf_module(cf_core DEPS glm::glm ...)
+function(cf_module name)
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(sources ${all_sources})
+  set(tests ${all_sources})
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+    target_compile_definitions(${name} PUBLIC CITYFIRE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+    target_compile_definitions(${name} INTERFACE CITYFIRE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  endif()
+
+  if(tests AND CITYFIRE_TESTS)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock_main)
+    # Every test case runs in its own process, so static state starts clean.
+    gtest_discover_tests(${name}_tests
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;CITYFIRE_BIN_DIR=${PROJECT_BINARY_DIR}/app")
+  endif()
+endfunction()
