@@ -1,0 +1,20 @@
+#include "engine/platform/Handheld.h"
+
+#include "engine/platform/Log.h"
+
+#include <atomic>
+
+namespace cf {
+
+namespace {
+std::atomic<int> vibrations{0};
+}
+
+void Handheld::vibrate() {
+    vibrations.fetch_add(1);
+    Log::info("Handheld.Vibrate");
+}
+
+int Handheld::vibrationCount() { return vibrations.load(); }
+
+} // namespace cf
