@@ -1,0 +1,30 @@
+#pragma once
+// The one network thread: a curl multi handle that runs every transfer side by side and sleeps
+// in curl_multi_poll until there is traffic or new work (curl_multi_wakeup).
+
+#include <memory>
+
+namespace cf::net {
+
+struct RequestState;
+
+class HttpWorker {
+public:
+    // Started on first use. Requests keep only a weak handle, so one that outlives the worker
+    // at program exit has nothing left to cancel and does not touch freed memory.
+    static std::shared_ptr<HttpWorker> instance();
+
+    HttpWorker();
+    ~HttpWorker();
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+    void submit(std::shared_ptr<RequestState> request);
+    void cancel(const std::shared_ptr<RequestState>& request);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cf::net
