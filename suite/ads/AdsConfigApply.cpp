@@ -1,0 +1,136 @@
+#include "suite/ads/AdsConfigApply.h"
+
+#include "suite/ads/TolmoConstants.h"
+#include "suite/ads/TolmoUtils.h"
+
+namespace cf {
+
+namespace K = TolmoConstants;
+
+std::string_view className(AdsLogSource source) {
+    switch (source) {
+    case AdsLogSource::Manager: return "TolmoAdsManager";
+    case AdsLogSource::ManagerObject: return "GameObject";
+    case AdsLogSource::ServerController: return "AdMediationServerController";
+    }
+    return "TolmoAdsManager";
+}
+
+namespace {
+
+// A flag counts as present when it has a text: a number where a flag belongs is read by its
+// text, an array or an object reads as if the member were missing.
+bool hasFlag(const json::Value& owner, std::string_view key) {
+    const json::Value* v = owner.find(key);
+    return v && v->text().has_value();
+}
+
+// Objects where an object belongs; anything else reads as missing.
+const json::Value* findObject(const json::Value& owner, std::string_view key) {
+    const json::Value* v = owner.find(key);
+    return v && v->isObject() ? v : nullptr;
+}
+
+}  // namespace
+
+TolmoAdNetworkIDS readAdIds(const json::Value& ids) {
+    TolmoAdNetworkIDS r;
+    r._admobAppID = ids.getText(K::KEY_AdmobAppID);
+    r._admobBannerID = ids.getText(K::KEY_AdmobBannerID);
+    r._admobInterstitialID = ids.getText(K::KEY_AdmobInterstitialID);
+    r._admobRewardedID = ids.getText(K::KEY_AdmobRewardedID);
+    r._unityAppID = ids.getText(K::KEY_UnityAppID);
+    r._fbBannerID = ids.getText(K::KEY_FBBannerID);
+    r._fbInterID = ids.getText(K::KEY_FBInterID);
+    r._fbRewardedID = ids.getText(K::KEY_FBRewardedID);
+    r._ISAPPID = ids.getText(K::KEY_ISAPPID);
+    r._AppLovinSDKKey = ids.getText(K::KEY_AppLovinSDKKey);
+    r._MopubBannerID = ids.getText(K::KEY_MopubBannerID);
+    r._MopubInterstitialID = ids.getText(K::KEY_MopubInterstitialID);
+    r._MopubRewardedID = ids.getText(K::KEY_MopubRewardedID);
+    // "VungleAppID" is never read: _VungleAppID keeps no value.
+    return r;
+}
+
+std::vector<AdNetworkName> readNetworkList(const json::Value& owner) {
+    std::vector<AdNetworkName> out;
+    for (const json::Value& entry : owner.getArray(K::KEY_Network).array())
+        out.push_back(TolmoUtils::GetNetworkNameEnumFromString(entry.text()));
+    return out;
+}
+
+std::vector<PlaceHolder> readPlaceholders(const json::Value& mediation) {
+    std::vector<PlaceHolder> out;
+    for (const auto& [name, value] : mediation.getObject(K::KEY_placeholder).members()) {
+        PlaceHolder p;
+        p._placeholderName = TolmoUtils::GetPlaceholderNameEnumFromString(name);
+        p._adNetworkName = readNetworkList(value);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+TolmoAdType readAdType(const json::Value& adType) {
+    TolmoAdType t;
+    const json::Value& banner = adType.getObject(K::KEY_BanerAd);
+    t._tolmoBannerMediation._isEnabled = banner.getFlag(K::KEY_Enabled);
+    t._tolmoBannerMediation._position = TolmoUtils::GetBannerPositionEnumFromString(banner.getText(K::KEY_Position));
+    t._tolmoBannerMediation._size = TolmoUtils::GetBannerSizeEnumFromString(banner.getText(K::KEY_Size));
+    t._tolmoBannerMediation._adNetworkName = readNetworkList(banner);
+    t._tolmoInterstitialMediation._placeHolder = readPlaceholders(adType.getObject(K::KEY_Interstitial));
+    t._tolmoRewardedMediation._placeHolder = readPlaceholders(adType.getObject(K::KEY_Rewarded));
+    return t;
+}
+
+void applyAdsDefaults(TolmoAdsSettings& s) {
+    s._TolmoLogs = true;
+    s._AllEnabled = false;
+    s._TestMode = false;
+    TolmoAdNetworkIDS ids;
+    for (std::optional<std::string>* id :
+         {&ids._admobAppID, &ids._admobBannerID, &ids._admobInterstitialID, &ids._admobRewardedID,
+          &ids._unityAppID, &ids._fbBannerID, &ids._fbInterID, &ids._fbRewardedID, &ids._ISAPPID,
+          &ids._AppLovinSDKKey, &ids._MopubBannerID, &ids._MopubInterstitialID, &ids._MopubRewardedID})
+        *id = std::string();
+    s._tolmoAdNetworkIDS = std::move(ids);
+    TolmoAdType type;
+    type._tolmoBannerMediation._isEnabled = false;
+    type._tolmoBannerMediation._position = BannerPosition::Top;
+    type._tolmoBannerMediation._size = static_cast<BannerSize>(0);  // deliberately no size at all
+    s._tolmoAdType = std::move(type);
+}
+
+bool applyAdsDocument(const json::Value& doc, TolmoAdsSettings& s, const AdsLogFn& log) {
+    const auto info = [&](std::string_view text) { log(AdsLogSource::Manager, false, text); };
+
+    if (doc.getFlag(K::KEY_TolmoLogs)) {
+        s._TolmoLogs = true;
+        info("TolmoLogs are enabled From Server Side");
+    } else {
+        // Written while the gate may still be open; the flag changes afterwards.
+        info("TolmoLogs are Disabled From Server Side");
+        s._TolmoLogs = false;
+    }
+
+    if (!doc.getFlag(K::KEY_AllEnabled)) {
+        info("Ads are Disabled From Server Side");
+        applyAdsDefaults(s);
+        return false;
+    }
+    s._AllEnabled = true;
+    info("Ads are enabled From Server Side");
+
+    if (hasFlag(doc, K::KEY_TestMode)) s._TestMode = doc.getFlag(K::KEY_TestMode);
+
+    if (const json::Value* ids = findObject(doc, K::KEY_AdIDs))
+        s._tolmoAdNetworkIDS = readAdIds(*ids);
+    else
+        log(AdsLogSource::ServerController, true, "Error in json response format");
+
+    const json::Value* adType = findObject(doc, K::KEY_ADTYPE);
+    if (!adType) return false;
+    s._tolmoAdType = readAdType(*adType);
+    return true;
+}
+
+}  // namespace cf
