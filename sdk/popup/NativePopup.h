@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@ namespace cf {
 
 // The suite's native popup library: shows a message in an alert the player dismisses. It returns
 // at once; the game keeps running behind the alert. On Android the suite reaches it through the
-// Java bridge (sdk/java), whose popup class forwards here.
+// Java bridge (sdk/popup/AndroidJava.h), whose popup class forwards here.
 class NativePopupLibrary {
 public:
     virtual ~NativePopupLibrary() = default;
@@ -31,6 +32,13 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> alerts_;
+};
+
+// The library the process uses. Unset, the desktop popup (sdk/popup/DesktopNativePopup.h).
+class NativePopup {
+public:
+    static void install(std::shared_ptr<NativePopupLibrary> library);
+    static NativePopupLibrary& library();
 };
 
 } // namespace cf
