@@ -1,0 +1,10 @@
+#include "suite/ads/hooks/registerAdsHooksTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "suite/ads/hooks/adsController.h"
+
+namespace cf::suite {
+
+void registerAdsHooksTypes() { TypeRegistry::add<adsController>("adsController"); }
+
+}  // namespace cf::suite
