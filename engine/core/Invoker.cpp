@@ -72,7 +72,8 @@ bool Invoker::isInvoking(const Component& c, std::string_view method) const {
 }
 
 void Invoker::runDue() {
-    const double now = Time::timeAsDouble();
+    // Delays arrive as floats; within a microsecond counts as due (see the routine timers).
+    const double now = Time::timeAsDouble() + 1e-6;
     // Calls scheduled while this pass runs (repeats included) wait for a later frame, so a
     // zero-rate repeat cannot spin the frame.
     const uint64_t passTicket = nextTicket_;

@@ -30,6 +30,9 @@ std::string describeError(const std::exception_ptr& error) {
 
 // Stale entries are rare; rebuilding only pays once they outnumber the live ones.
 constexpr size_t kStaleRebuildMinimum = 1024;
+// Wait lengths arrive as floats (0.3f is a hair above 0.3): a timer within a microsecond of
+// now counts as due, or it would overrun by a whole frame.
+constexpr double kTimerSlack = 1e-6;
 }  // namespace
 
 RoutineScheduler::RoutineScheduler() = default;
@@ -242,7 +245,7 @@ void RoutineScheduler::resumeFixedStep() {
 
 void RoutineScheduler::resumeTimers(std::vector<Timer>& heap, double now) {
     const int frame = Time::frameCount();
-    while (!heap.empty() && heap.front().due <= now) {
+    while (!heap.empty() && heap.front().due <= now + kTimerSlack) {
         std::pop_heap(heap.begin(), heap.end(), TimerLater{});
         const Timer t = heap.back();
         heap.pop_back();
