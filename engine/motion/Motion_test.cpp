@@ -1,0 +1,222 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/CoreTesting.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/motion/Animator.h"
+#include "engine/motion/ParticleSystem.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/motion/Tween.h"
+#include "engine/motion/TweenSystem.h"
+
+namespace cf {
+namespace {
+
+using testing::EngineTest;
+
+constexpr float kFrame = 1.f / 60.f;
+
+void expectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class MotionTest : public EngineTest {
+protected:
+    // Runs whole frames for `seconds` of game time.
+    void run(float seconds) { frames(static_cast<int>(std::lround(seconds / kFrame)), kFrame); }
+};
+
+TEST_F(MotionTest, MoveTweenReachesItsTargetKeepingUnnamedAxes) {
+    GameObject& go = GameObject::create("Door");
+    go.transform().setPosition({1, 2, 3});
+    Tween::moveTo(go, {{"y", 5.f}, {"time", 1.f}, {"easetype", "linear"}});
+    run(0.5f);
+    expectNear(go.transform().position(), {1, 3.5f, 3}, 0.06f);
+    run(0.6f);
+    expectNear(go.transform().position(), {1, 5, 3});
+    EXPECT_EQ(Tween::count(go), 0u);
+}
+
+TEST_F(MotionTest, DelayHoldsTheStartAndPauseFreezesUntilResumed) {
+    GameObject& go = GameObject::create("Box");
+    Tween::moveTo(go, {{"x", 2.f}, {"time", 1.f}, {"delay", 0.5f}, {"easetype", "linear"}});
+    run(0.4f);
+    expectNear(go.transform().position(), {0, 0, 0});
+    run(0.6f);
+    const float mid = go.transform().position().x;
+    EXPECT_GT(mid, 0.5f);
+    Tween::pause(go);
+    run(1.f);
+    EXPECT_FLOAT_EQ(go.transform().position().x, mid);
+    Tween::resume(go);
+    run(1.f);
+    expectNear(go.transform().position(), {2, 0, 0});
+}
+
+TEST_F(MotionTest, PingPongScalePulsesBetweenStartAndTarget) {
+    GameObject& go = GameObject::create("Label");
+    go.transform().setLocalScale(glm::vec3(11.f));
+    Tween::scaleTo(go, {{"x", 12.f}, {"y", 12.f}, {"z", 12.f}, {"time", 0.37f}, {"easetype", "linear"}, {"looptype", "pingPong"}});
+    float lo = 100.f, hi = 0.f;
+    for (int i = 0; i < 120; ++i) {
+        frame(kFrame);
+        lo = std::min(lo, go.transform().localScale().x);
+        hi = std::max(hi, go.transform().localScale().x);
+    }
+    EXPECT_NEAR(lo, 11.f, 0.1f);
+    EXPECT_NEAR(hi, 12.f, 0.1f);
+    EXPECT_EQ(Tween::count(go), 1u) << "a ping-pong tween runs until stopped";
+    Tween::stop(go);
+    EXPECT_EQ(Tween::count(go), 0u);
+}
+
+TEST_F(MotionTest, RotateTweenTurnsTheShortWayAndANewTweenReplacesTheOld) {
+    GameObject& go = GameObject::create("Arm");
+    go.transform().setLocalEulerAngles({0, 350, 0});
+    Tween::rotateTo(go, {{"y", 10.f}, {"time", 1.f}, {"easetype", "linear"}, {"isLocal", true}});
+    run(0.5f);
+    const float y = go.transform().localEulerAngles().y;
+    EXPECT_TRUE(y > 355.f || y < 5.f) << y;  // through 0, not back through 180
+    Tween::rotateTo(go, {{"y", 90.f}, {"time", 0.5f}, {"isLocal", true}});
+    EXPECT_EQ(Tween::count(go), 1u);
+    run(0.6f);
+    EXPECT_NEAR(go.transform().localEulerAngles().y, 90.f, 0.05f);
+}
+
+TEST_F(MotionTest, BadArgumentsAreReportedAndTheTweenStillRuns) {
+    const Log::Capture log;
+    GameObject& go = GameObject::create("Thing");
+    Tween::moveTo(go, {{"x", 1.f}, {"time", 0.2f}, {"easetype", "wobbly"}, {"colour", 3}});
+    run(0.5f);
+    expectNear(go.transform().position(), {1, 0, 0});
+    EXPECT_THAT(log.lines(), ::testing::Contains(::testing::AllOf(::testing::StartsWith("E "), ::testing::HasSubstr("easetype"))));
+    EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr("colour")));
+}
+
+TEST_F(MotionTest, TweensOfADestroyedObjectEnd) {
+    GameObject& go = GameObject::create("Gone");
+    Tween::moveTo(go, {{"x", 5.f}, {"time", 2.f}});
+    GameObject::destroy(go);
+    run(0.1f);
+    EXPECT_TRUE(MotionSystem::get().tweens().empty());
+}
+
+struct PathFixture : MotionTest {
+    GameObject& makePath(std::initializer_list<glm::vec3> points) {
+        GameObject& path = GameObject::create("Path");
+        for (glm::vec3 p : points) GameObject::create("wp", &path.transform()).transform().setPosition(p);
+        return path;
+    }
+};
+
+TEST_F(PathFixture, FollowerWalksTheWaypointsInOrderAndWrapsRound) {
+    GameObject& path = makePath({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}});
+    GameObject& bike = GameObject::create("Bike");
+    bike.setActive(false);
+    auto* f = bike.addComponent<PathFollower>();
+    f->path = Ref<GameObject>(&path);
+    f->speed = 10.f;
+    bike.setActive(true);  // starts when it becomes active
+    run(0.5f);
+    expectNear(bike.transform().position(), {5, 0, 0}, 0.2f);
+    expectNear(bike.transform().forward(), {1, 0, 0}, 0.01f);
+    run(1.0f);
+    expectNear(bike.transform().position(), {10, 0, 5}, 0.2f);
+    EXPECT_EQ(f->currentWaypoint(), 2);
+    run(2.0f);  // the closing leg back to waypoint 0 (the path is a loop)
+    EXPECT_EQ(f->currentWaypoint(), 1);
+    f->stop();
+    const glm::vec3 stopped = bike.transform().position();
+    run(0.5f);
+    expectNear(bike.transform().position(), stopped);
+}
+
+TEST_F(PathFixture, StartWaypointAndOpenPathEndAndBadStart) {
+    GameObject& path = makePath({{0, 0, 0}, {0, 0, 4}, {0, 0, 8}});
+    GameObject& car = GameObject::create("Car");
+    auto* f = car.addComponent<PathFollower>();
+    f->setPath(&path, 1);
+    f->loop = false;
+    expectNear(car.transform().position(), {0, 0, 4});
+    f->speed = 100.f;
+    run(0.2f);
+    expectNear(car.transform().position(), {0, 0, 8});
+    EXPECT_FALSE(f->isMoving());
+    f->setPath(&path, 7);  // off the path: an error line, then waypoint 0
+    expectNear(car.transform().position(), {0, 0, 0});
+}
+
+class IkProbe : public Behaviour {
+public:
+    int passes = 0;
+    void onAnimatorIK(int) override {
+        ++passes;
+        auto* a = gameObject().getComponent<Animator>();
+        a->setIKPositionWeight(AvatarIKGoal::RightHand, 1.f);
+        a->setIKPosition(AvatarIKGoal::RightHand, {1, 2, 3});
+    }
+};
+
+TEST_F(MotionTest, AnimatorStatesParametersHeadBoneAndIkPass) {
+    GameObject& walker = GameObject::create("Walker");
+    GameObject& head = GameObject::create("Head", &walker.transform());
+    auto* a = walker.addComponent<Animator>();
+    a->states = {"idle", "walk", "hit"};
+    a->headBone = Ref<Transform>(&head.transform());
+    auto* probe = walker.addComponent<IkProbe>();
+    a->play("hit");
+    EXPECT_EQ(a->currentState(), "hit");
+    a->play("dance");  // unknown: stays
+    EXPECT_EQ(a->currentState(), "hit");
+    a->setFloat("Speed", 0.2f);
+    EXPECT_FLOAT_EQ(a->getFloat("Speed"), 0.2f);
+    EXPECT_FLOAT_EQ(a->getFloat("Unset"), 0.f);
+    EXPECT_EQ(a->getBoneTransform(HumanBodyBones::Head), &head.transform());
+    frames(3, kFrame);
+    EXPECT_EQ(probe->passes, 3);
+    EXPECT_FLOAT_EQ(a->ikGoal(AvatarIKGoal::RightHand).positionWeight, 1.f);
+    probe->setEnabled(false);
+    frame(kFrame);
+    EXPECT_EQ(probe->passes, 3);
+    EXPECT_FLOAT_EQ(a->ikGoal(AvatarIKGoal::RightHand).positionWeight, 0.f) << "goals reset every pass";
+}
+
+TEST_F(MotionTest, ParticleBurstPlaysFadesAndStops) {
+    GameObject& fx = GameObject::create("Coins");
+    fx.setActive(false);  // configured before it wakes, as a scene file does
+    auto* p = fx.addComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->looping = false;
+    p->burstCount = 20;
+    p->rate = 0.f;
+    p->lifetime = 0.5f;
+    p->duration = 0.1f;
+    fx.setActive(true);
+    EXPECT_FALSE(p->isPlaying());
+    p->play();
+    EXPECT_EQ(p->particles().size(), 20u);
+    EXPECT_TRUE(p->isPlaying());
+    run(0.3f);
+    EXPECT_GT(p->particles().front().position.y, 0.f);
+    run(0.3f);
+    EXPECT_FALSE(p->isPlaying());
+
+    p->looping = true;
+    p->rate = 30.f;
+    p->burstCount = 0;
+    p->play();
+    run(1.f);
+    EXPECT_TRUE(p->isEmitting());
+    EXPECT_NEAR(static_cast<float>(p->particles().size()), 15.f, 2.f);  // 30/s living 0.5 s
+    p->stop();
+    run(0.6f);
+    EXPECT_FALSE(p->isPlaying());
+}
+
+}  // namespace
+}  // namespace cf
