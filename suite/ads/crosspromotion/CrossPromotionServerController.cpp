@@ -1,0 +1,135 @@
+#include "suite/ads/crosspromotion/CrossPromotionServerController.h"
+
+#include <memory>
+
+#include "engine/core/Reflection.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "suite/ads/TolmoUtils.h"
+#include "suite/ads/crosspromotion/CrossPromoList.h"
+#include "suite/plugins/TolmoAllPluginsDonotDestroy.h"
+#include "suite/plugins/TolmoLogsManager.h"
+
+namespace cf {
+
+CrossPromoEvent<std::vector<AppDetails>> CrossPromotionServerController::_onInterstitialLoaded;
+CrossPromoEvent<std::vector<AppDetails>> CrossPromotionServerController::_onCrossPromoIconLoaded;
+
+namespace {
+
+// The routine resumes on the main thread once the network thread has finished the transfer.
+WaitUntil finished(const std::shared_ptr<WebRequest>& request) {
+    return waitUntil([request] { return request->isDone(); });
+}
+
+bool failed(const WebRequest& request) { return request.isHttpError() || request.isNetworkError(); }
+
+}  // namespace
+
+void CrossPromotionServerController::awake() {
+    platform = "Android";
+    storeBaseURL = googleStoreBaseURL;
+}
+
+void CrossPromotionServerController::onEnable() {
+    const std::string base = TolmoUtils::GetDomainStringFromEnum(TolmoAllPluginsDonotDestroy::domain());
+    if (base.empty()) {
+        TolmoLogsManager::DebugLogError(*this, "Dear Developer Select Domain Name For Cross Promotion");
+        return;
+    }
+    baseURL = base + crossPromoURL;
+    startCoroutine(groupRoutine());
+}
+
+Routine CrossPromotionServerController::groupRoutine() {
+    const std::string own(Application::identifier());
+    const std::string groupAddress = baseURL + controllerName + own;
+    const std::string switchAddress = baseURL + controllerName2 + own;
+
+    const auto groupRequest = WebRequest::get(groupAddress);
+    co_await finished(groupRequest);
+    const auto switchRequest = WebRequest::get(switchAddress);
+    co_await finished(switchRequest);
+
+    if (failed(*groupRequest)) {
+        TolmoLogsManager::DebugLogError(*this, groupRequest->error());
+        co_return;
+    }
+    group = groupRequest->text();
+    IsEnabled = switchRequest->text();
+    if (!crosspromo::namesGroup(group)) {
+        TolmoLogsManager::DebugLogError(*this, "Package name missmatch");
+        co_return;
+    }
+    if (!crosspromo::switchIsOn(IsEnabled)) {
+        TolmoLogsManager::DebugLog(*this, "Cross Promotion Is Disabled From Server Side");
+        co_return;
+    }
+    startCoroutine(listRoutine());
+}
+
+Routine CrossPromotionServerController::listRoutine() {
+    const auto request = WebRequest::get(baseURL + packagesURL + crosspromo::randomSuffix());
+    co_await finished(request);
+    if (failed(*request)) {
+        Log::info(request->error());  // straight to the engine's log, whatever the gate says
+        co_return;
+    }
+    const auto list = crosspromo::parsePromotedList(request->text(), group, Application::identifier());
+    if (!list) co_return;
+    for (const crosspromo::RejectedEntry& bad : list->rejected)
+        TolmoLogsManager::DebugLogError(*this, "Cross Promo entry skipped (" + bad.reason + "): " + bad.shown);
+    startCoroutine(iconRoutine(list->packages));
+    startCoroutine(interstitialRoutine(list->packages));
+}
+
+Routine CrossPromotionServerController::iconRoutine(std::vector<std::string> packages) {
+    std::vector<AppDetails> loaded;
+    for (const std::string& package : packages) {
+        TolmoLogsManager::DebugLog(*this, "icon Loading start For Package .... " + package);
+        const std::string name = iconsURL + package + iconsExtention;
+        const auto request = WebRequest::getImage(baseURL + name + crosspromo::randomSuffix());
+        co_await finished(request);
+        if (!request->succeeded() || !request->image()) {
+            TolmoLogsManager::DebugLog(*this, "Load Cross Promo Icon Error: " + request->error());
+            continue;
+        }
+        texture = *request->image();
+        loaded.push_back({storeBaseURL + package, package,
+                          CrossPromoPicture{std::make_shared<const ImageData>(texture), {0.5f, 0.5f}, name}});
+    }
+    if (!loaded.empty()) _onCrossPromoIconLoaded.raise(loaded);
+}
+
+Routine CrossPromotionServerController::interstitialRoutine(std::vector<std::string> packages) {
+    std::vector<AppDetails> loaded;
+    for (const std::string& package : packages) {
+        TolmoLogsManager::DebugLog(*this, "interstitial Loading start For Package .... " + package);
+        const std::string name = InterStitialURL + package + InterStitialExtention;
+        const auto request = WebRequest::getImage(baseURL + name + crosspromo::randomSuffix());
+        co_await finished(request);
+        if (!request->succeeded() || !request->image()) {
+            TolmoLogsManager::DebugLog(*this, "LoadInterstitials: " + request->error());
+            continue;
+        }
+        texture = *request->image();
+        loaded.push_back({storeBaseURL + package, package,
+                          CrossPromoPicture{std::make_shared<const ImageData>(texture), {0.5f, 0.5f}, name}});
+    }
+    if (!loaded.empty()) _onInterstitialLoaded.raise(loaded);
+}
+
+void CrossPromotionServerController::reflect(Reflector<CrossPromotionServerController>& r) {
+    r.field("googleStoreBaseURL", &CrossPromotionServerController::googleStoreBaseURL)
+        .field("packagesURL", &CrossPromotionServerController::packagesURL)
+        .field("controllerName", &CrossPromotionServerController::controllerName)
+        .field("controllerName2", &CrossPromotionServerController::controllerName2)
+        .field("crossPromoURL", &CrossPromotionServerController::crossPromoURL)
+        .field("iconsExtention", &CrossPromotionServerController::iconsExtention)
+        .field("iconsURL", &CrossPromotionServerController::iconsURL)
+        .field("InterStitialExtention", &CrossPromotionServerController::InterStitialExtention)
+        .field("InterStitialURL", &CrossPromotionServerController::InterStitialURL);
+}
+
+}  // namespace cf
