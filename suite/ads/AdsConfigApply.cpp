@@ -16,7 +16,9 @@ std::string_view className(AdsLogSource source) {
     return "TolmoAdsManager";
 }
 
-namespace {
+namespace detail {
+
+bool documentFlag(const json::Value& doc, std::string_view key) { return doc.getFlag(key); }
 
 // A flag counts as present when it has a text: a number where a flag belongs is read by its
 // text, an array or an object reads as if the member were missing.
@@ -31,7 +33,7 @@ const json::Value* findObject(const json::Value& owner, std::string_view key) {
     return v && v->isObject() ? v : nullptr;
 }
 
-}  // namespace
+}  // namespace detail
 
 TolmoAdNetworkIDS readAdIds(const json::Value& ids) {
     TolmoAdNetworkIDS r;
@@ -82,55 +84,22 @@ TolmoAdType readAdType(const json::Value& adType) {
     return t;
 }
 
-void applyAdsDefaults(TolmoAdsSettings& s) {
-    s._TolmoLogs = true;
-    s._AllEnabled = false;
-    s._TestMode = false;
+TolmoAdNetworkIDS emptyAdIds() {
     TolmoAdNetworkIDS ids;
     for (std::optional<std::string>* id :
          {&ids._admobAppID, &ids._admobBannerID, &ids._admobInterstitialID, &ids._admobRewardedID,
           &ids._unityAppID, &ids._fbBannerID, &ids._fbInterID, &ids._fbRewardedID, &ids._ISAPPID,
           &ids._AppLovinSDKKey, &ids._MopubBannerID, &ids._MopubInterstitialID, &ids._MopubRewardedID})
         *id = std::string();
-    s._tolmoAdNetworkIDS = std::move(ids);
+    return ids;  // _VungleAppID keeps no value
+}
+
+TolmoAdType emptyAdType() {
     TolmoAdType type;
     type._tolmoBannerMediation._isEnabled = false;
     type._tolmoBannerMediation._position = BannerPosition::Top;
     type._tolmoBannerMediation._size = static_cast<BannerSize>(0);  // deliberately no size at all
-    s._tolmoAdType = std::move(type);
-}
-
-bool applyAdsDocument(const json::Value& doc, TolmoAdsSettings& s, const AdsLogFn& log) {
-    const auto info = [&](std::string_view text) { log(AdsLogSource::Manager, false, text); };
-
-    if (doc.getFlag(K::KEY_TolmoLogs)) {
-        s._TolmoLogs = true;
-        info("TolmoLogs are enabled From Server Side");
-    } else {
-        // Written while the gate may still be open; the flag changes afterwards.
-        info("TolmoLogs are Disabled From Server Side");
-        s._TolmoLogs = false;
-    }
-
-    if (!doc.getFlag(K::KEY_AllEnabled)) {
-        info("Ads are Disabled From Server Side");
-        applyAdsDefaults(s);
-        return false;
-    }
-    s._AllEnabled = true;
-    info("Ads are enabled From Server Side");
-
-    if (hasFlag(doc, K::KEY_TestMode)) s._TestMode = doc.getFlag(K::KEY_TestMode);
-
-    if (const json::Value* ids = findObject(doc, K::KEY_AdIDs))
-        s._tolmoAdNetworkIDS = readAdIds(*ids);
-    else
-        log(AdsLogSource::ServerController, true, "Error in json response format");
-
-    const json::Value* adType = findObject(doc, K::KEY_ADTYPE);
-    if (!adType) return false;
-    s._tolmoAdType = readAdType(*adType);
-    return true;
+    return type;
 }
 
 }  // namespace cf

@@ -196,34 +196,6 @@ TEST(TolmoUtils, Conversions) {
     EXPECT_FALSE(TolmoUtils::GetAdmobBannerSizeFromTolmoBannerSize(static_cast<BannerSize>(0)).has_value());
     EXPECT_EQ(TolmoUtils::GetAdmobBannerPosFromTolmoBannerPos(BannerPosition::Center), AdMobAdPosition::TopRight);
     EXPECT_EQ(TolmoUtils::GetAdmobBannerPosFromTolmoBannerPos(BannerPosition::BottomLeft), AdMobAdPosition::BottomLeft);
-    EXPECT_EQ(enumName(P::GamePlayComplete), "GamePlayComplete");
-    EXPECT_EQ(enumName(N::TOLMOADS), "TOLMOADS");
-    EXPECT_EQ(enumName(static_cast<P>(42)), "NONE");
-}
-
-TEST(PublisherAddresses, SettingsAndConfigBase) {
-    PublisherAddresses::reset();
-    EXPECT_EQ(TolmoUtils::GetDomainStringFromEnum(DomainName::NONE), "");
-    EXPECT_EQ(TolmoUtils::GetDomainStringFromEnum(static_cast<DomainName>(9)), "");
-    for (int d = 1; d <= 4; ++d) {
-        const std::string a = TolmoUtils::GetDomainStringFromEnum(static_cast<DomainName>(d));
-        EXPECT_TRUE(a.starts_with("https://") && a.ends_with("/")) << a;
-    }
-    EXPECT_FALSE(PublisherAddresses::set(DomainName::OSKELLA_DOT_COM, "http://oskella.example/"));
-    EXPECT_FALSE(PublisherAddresses::set(DomainName::OSKELLA_DOT_COM, "https://oskella.example"));
-    EXPECT_FALSE(PublisherAddresses::set(DomainName::NONE, "https://none.example/"));
-    EXPECT_TRUE(PublisherAddresses::set(DomainName::OSKELLA_DOT_COM, "https://oskella.example/"));
-    EXPECT_EQ(TolmoUtils::GetDomainStringFromEnum(DomainName::OSKELLA_DOT_COM), "https://oskella.example/");
-
-    EXPECT_FALSE(PublisherAddresses::setConfigBase("file:///etc/"));
-    EXPECT_FALSE(PublisherAddresses::setConfigBase("http://"));
-    EXPECT_FALSE(PublisherAddresses::setConfigBase("http://a b/"));
-    EXPECT_TRUE(PublisherAddresses::setConfigBase("http://127.0.0.1:8000"));
-    for (int d = 1; d <= 4; ++d)
-        EXPECT_EQ(TolmoUtils::GetDomainStringFromEnum(static_cast<DomainName>(d)), "http://127.0.0.1:8000/");
-    EXPECT_EQ(TolmoUtils::GetDomainStringFromEnum(DomainName::NONE), "");
-    EXPECT_TRUE(PublisherAddresses::setConfigBase(""));
-    EXPECT_EQ(TolmoUtils::GetDomainStringFromEnum(DomainName::OSKELLA_DOT_COM), "https://oskella.example/");
 }
 
 }  // namespace

@@ -85,11 +85,7 @@ inline constexpr std::string_view KEY_PHRewardedLocation1 = "RewardedLocation1";
 inline constexpr std::string_view KEY_PHRewardedLocation2 = "RewardedLocation2";
 inline constexpr std::string_view KEY_PHRewardedLocation3 = "RewardedLocation3";
 
-// The publishers' servers. Every one is an absolute https address ending in "/"; these are the
-// built-in values, which PublisherAddresses (TolmoUtils.h) can replace.
-inline constexpr std::string_view KEY_BRISOMAR_DOT_COM = "https://www.brisomar.com/";
-inline constexpr std::string_view KEY_OSKELLA_DOT_COM = "https://www.oskella.com/";
-inline constexpr std::string_view KEY_PRUNDEL_DOT_COM = "https://www.prundel.com/";
-inline constexpr std::string_view KEY_TAVISTRO_DOT_COM = "https://www.tavistro.com/";
+// The publishers' servers are settings, not constants: see TolmoDomains (suite/plugins), which
+// TolmoUtils::GetDomainStringFromEnum reads.
 
 }  // namespace cf::TolmoConstants

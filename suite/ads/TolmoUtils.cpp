@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "engine/platform/Log.h"
 #include "suite/ads/TolmoConstants.h"
+#include "suite/plugins/TolmoDomains.h"
 
 namespace cf {
 
@@ -35,39 +35,6 @@ constexpr std::array<std::pair<std::string_view, BannerPosition>, 6> kPositions{
     {TolmoConstants::KEY_BannerPos_BottomRight, BannerPosition::BottomRight},
 }};
 
-struct AddressState {
-    std::array<std::string, 5> addresses{"",
-                                         std::string(TolmoConstants::KEY_BRISOMAR_DOT_COM),
-                                         std::string(TolmoConstants::KEY_OSKELLA_DOT_COM),
-                                         std::string(TolmoConstants::KEY_PRUNDEL_DOT_COM),
-                                         std::string(TolmoConstants::KEY_TAVISTRO_DOT_COM)};
-    std::optional<std::string> configBase;
-};
-
-AddressState& addressState() {
-    static AddressState state;
-    return state;
-}
-
-int domainIndex(DomainName d) {
-    const int i = static_cast<int>(d);
-    return i >= 1 && i <= 4 ? i : -1;
-}
-
-// An absolute address with one of the allowed schemes and a host made of visible characters.
-bool isWebAddress(std::string_view url, bool allowHttp) {
-    std::string_view rest;
-    if (url.starts_with("https://")) rest = url.substr(8);
-    else if (allowHttp && url.starts_with("http://")) rest = url.substr(7);
-    else return false;
-    const std::size_t hostEnd = rest.find_first_of("/?#");
-    const std::string_view host = rest.substr(0, hostEnd);
-    if (host.empty()) return false;
-    for (const char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-    return true;
-}
-
 }  // namespace
 
 AdNetworkName TolmoUtils::GetNetworkNameEnumFromString(const std::optional<std::string>& text) {
@@ -94,7 +61,7 @@ BannerSize TolmoUtils::GetBannerSizeEnumFromString(const std::optional<std::stri
     return BannerSize::Banner;
 }
 
-std::string TolmoUtils::GetDomainStringFromEnum(DomainName domain) { return PublisherAddresses::get(domain); }
+std::string TolmoUtils::GetDomainStringFromEnum(DomainName domain) { return TolmoDomains::baseAddress(domain); }
 
 std::optional<AdMobAdSize> TolmoUtils::GetAdmobBannerSizeFromTolmoBannerSize(BannerSize size) {
     switch (size) {
@@ -118,103 +85,5 @@ AdMobAdPosition TolmoUtils::GetAdmobBannerPosFromTolmoBannerPos(BannerPosition p
     default: return AdMobAdPosition::TopRight;
     }
 }
-
-std::string_view enumName(AdNetworkName v) {
-    switch (v) {
-    case AdNetworkName::NONE: return "NONE";
-    case AdNetworkName::ADMOB: return "ADMOB";
-    case AdNetworkName::UNITY: return "UNITY";
-    case AdNetworkName::TOLMOADS: return "TOLMOADS";
-    case AdNetworkName::APPLOVIN: return "APPLOVIN";
-    case AdNetworkName::FACEBOOK: return "FACEBOOK";
-    case AdNetworkName::IRONSOURCE: return "IRONSOURCE";
-    case AdNetworkName::VUNGLE: return "VUNGLE";
-    case AdNetworkName::MOPUB: return "MOPUB";
-    }
-    return "NONE";
-}
-
-std::string_view enumName(PlaceholderName v) {
-    const int i = static_cast<int>(v);
-    if (i >= 0 && i < static_cast<int>(kPlaceholderNames.size())) return kPlaceholderNames[static_cast<std::size_t>(i)];
-    return "NONE";
-}
-
-std::string_view enumName(DomainName v) {
-    switch (v) {
-    case DomainName::NONE: return "NONE";
-    case DomainName::BRISOMAR_DOT_COM: return "BRISOMAR_DOT_COM";
-    case DomainName::OSKELLA_DOT_COM: return "OSKELLA_DOT_COM";
-    case DomainName::PRUNDEL_DOT_COM: return "PRUNDEL_DOT_COM";
-    case DomainName::TAVISTRO_DOT_COM: return "TAVISTRO_DOT_COM";
-    }
-    return "NONE";
-}
-
-std::string_view enumName(BannerPosition v) {
-    switch (v) {
-    case BannerPosition::NONE: return "NONE";
-    case BannerPosition::Top: return "Top";
-    case BannerPosition::Bottom: return "Bottom";
-    case BannerPosition::TopLeft: return "TopLeft";
-    case BannerPosition::TopRight: return "TopRight";
-    case BannerPosition::BottomLeft: return "BottomLeft";
-    case BannerPosition::BottomRight: return "BottomRight";
-    case BannerPosition::Center: return "Center";
-    }
-    return "NONE";
-}
-
-std::string_view enumName(BannerSize v) {
-    switch (v) {
-    case BannerSize::NONE: return "NONE";
-    case BannerSize::Banner: return "Banner";
-    case BannerSize::MediumRectangle: return "MediumRectangle";
-    case BannerSize::IABBanner: return "IABBanner";
-    case BannerSize::Leaderboard: return "Leaderboard";
-    case BannerSize::SmartBanner: return "SmartBanner";
-    }
-    return "NONE";
-}
-
-bool PublisherAddresses::set(DomainName domain, std::string_view url) {
-    const int i = domainIndex(domain);
-    if (i < 0) {
-        Log::error("Publisher address: the domain " + std::string(enumName(domain)) + " has no address");
-        return false;
-    }
-    if (!isWebAddress(url, false) || !url.ends_with('/')) {
-        Log::error("Publisher address refused (an https address ending in \"/\" is needed): " + std::string(url));
-        return false;
-    }
-    addressState().addresses[static_cast<std::size_t>(i)] = std::string(url);
-    return true;
-}
-
-bool PublisherAddresses::setConfigBase(std::string_view url) {
-    if (url.empty()) {
-        addressState().configBase.reset();
-        return true;
-    }
-    if (!isWebAddress(url, true)) {
-        Log::error("--config-base refused (an http or https address is needed): " + std::string(url));
-        return false;
-    }
-    std::string base(url);
-    if (!base.ends_with('/')) base += '/';
-    addressState().configBase = std::move(base);
-    return true;
-}
-
-const std::optional<std::string>& PublisherAddresses::configBase() { return addressState().configBase; }
-
-std::string PublisherAddresses::get(DomainName domain) {
-    const int i = domainIndex(domain);
-    if (i < 0) return {};
-    const AddressState& s = addressState();
-    return s.configBase ? *s.configBase : s.addresses[static_cast<std::size_t>(i)];
-}
-
-void PublisherAddresses::reset() { addressState() = AddressState{}; }
 
 }  // namespace cf
