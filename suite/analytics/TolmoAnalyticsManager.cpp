@@ -180,6 +180,7 @@ Routine TolmoAnalyticsManager::startUp() {
     LogEvent("GameLaunch-" + std::string(Application::identifier()));
     LogEvent("VersionNo-" + std::string(Application::version()));
     LogEvent("DomainName_" + std::string(tolmoName(TolmoAllPluginsDonotDestroy::domain())));
+    startUpDone_ = true;
 }
 
 void TolmoAnalyticsManager::onApplicationQuit() { LogEvent(TolmoAnalyticsEvent::OnApplicationQuit); }

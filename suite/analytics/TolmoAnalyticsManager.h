@@ -43,6 +43,8 @@ public:
     void ReadJsonAdsDataFromFile();
 
     bool createdByAwake() const { return isFromAwake; }
+    // The start-up step (download, then the three launch events) has run to its end.
+    bool startUpDone() const { return startUpDone_; }
 
     void awake() override;
     void onEnable() override;
@@ -58,6 +60,7 @@ private:
 
     bool isFromAwake = false;
     int subscription_ = 0;
+    bool startUpDone_ = false;
     static Ref<TolmoAnalyticsManager> instance_;
 };
 
