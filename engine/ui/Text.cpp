@@ -1,0 +1,18 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Reflection.h"
+
+namespace cf {
+
+void Text::snapshot(json::Value& out) const { out.set("text", text); }
+
+void Text::reflect(Reflector<Text>& r) {
+    r.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("alignment", &Text::alignment)
+        .field("raycastTarget", &Text::raycastTarget)
+        .method<std::string>("setText", &Text::setText);
+}
+
+}  // namespace cf
