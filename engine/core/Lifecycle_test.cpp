@@ -1,3 +1,4 @@
+#include <limits>
 #include <stdexcept>
 
 #include <gmock/gmock.h>
@@ -306,6 +307,64 @@ TEST_F(LifecycleTest, DestroyImmediateInsideACallbackIsSafe) {
     killer->victim = nullptr;
     frame();
     EXPECT_THAT(takeJournal(), ElementsAre("X.update"));
+}
+
+class FixedProbe : public Behaviour {
+public:
+    int steps = 0;
+    float seenDt = 0;
+    bool flagSeen = false;
+    void fixedUpdate() override {
+        ++steps;
+        seenDt = Time::deltaTime();
+        flagSeen = Time::inFixedStep();
+    }
+};
+
+TEST(FixedSteps, ComePerTwentyMillisecondsOfGameTime) {
+    struct Case {
+        float scale;
+        float dt;
+        int frames;
+        int steps;
+    };
+    const Case cases[] = {
+        {1.f, 1.f / 60.f, 60, 50}, {1.f, 0.02f, 10, 10}, {0.5f, 1.f / 60.f, 60, 25},
+        {2.f, 0.1f, 10, 100},      {0.f, 0.1f, 50, 0},   {1.f, 0.005f, 3, 0},
+        {1.f, 0.005f, 4, 1},       {10.f, 1.f, 1, 166},  // capped at a third of a second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " dt " << c.dt);
+        Engine engine;  // a fresh clock per case
+        auto* probe = GameObject::create("F").addComponent<FixedProbe>();
+        Time::setTimeScale(c.scale);
+        for (int i = 0; i < c.frames; ++i) engine.tick(c.dt);
+        EXPECT_EQ(probe->steps, c.steps);
+        if (c.steps > 0) {
+            EXPECT_FLOAT_EQ(probe->seenDt, 0.02f);
+            EXPECT_TRUE(probe->flagSeen);
+        }
+        EXPECT_FALSE(Time::inFixedStep());
+        EXPECT_FLOAT_EQ(Time::deltaTime(), std::min(c.dt, 1.f / 3.f) * c.scale);
+    }
+}
+
+TEST_F(LifecycleTest, ClockCapsTheFrameAndScalesIt) {
+    Time::setTimeScale(0.5f);
+    frame(1.f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.f / 3.f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 1.f / 6.f);
+    EXPECT_DOUBLE_EQ(Time::realtimeSinceStartup(), 1.0);
+    EXPECT_NEAR(Time::time(), 1.f / 6.f, 1e-6f);
+    EXPECT_EQ(Time::frameCount(), 1);
+
+    Log::Capture log;
+    Time::setTimeScale(-1.f);
+    Time::setTimeScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    engine.tick(-0.1f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.f);
+    EXPECT_EQ(log.errorCount(), 3);
 }
 
 TEST_F(LifecycleTest, OnlyOneEngineAtATime) {
