@@ -6,12 +6,13 @@
 
 #include <glm/vec2.hpp>
 
-#include "suite/ads/crosspromotion/AppDetails.h"
+#include <memory>
 
 namespace cf {
 class GameObject;
 class Button;
 class Image;
+class Sprite;
 }  // namespace cf
 
 namespace cf::crosspromo {
@@ -19,8 +20,8 @@ namespace cf::crosspromo {
 // Adds a click listener in code.
 void onClick(Button& button, std::function<void()> fn);
 // Puts a downloaded picture into an image (a button: the image on its object).
-void showPicture(Image& image, const CrossPromoPicture& picture);
-void showPicture(Button& button, const CrossPromoPicture& picture);
+void showPicture(Image& image, const std::shared_ptr<const Sprite>& picture);
+void showPicture(Button& button, const std::shared_ptr<const Sprite>& picture);
 // Switches the drawing of an image (a button: the image on its object) on or off.
 void setDrawn(Image& image, bool on);
 void setDrawn(Button& button, bool on);

@@ -25,6 +25,15 @@ WaitUntil finished(const std::shared_ptr<WebRequest>& request) {
 
 bool failed(const WebRequest& request) { return request.isHttpError() || request.isNetworkError(); }
 
+// The whole picture, pivot at the centre.
+std::shared_ptr<const Sprite> pictureOf(const std::string& name, const ImageData& image) {
+    try {
+        return Sprite::fromPixels(name, image.width, image.height, image.pixels, {0.5f, 0.5f});
+    } catch (const SpriteError&) {
+        return nullptr;  // a decoder that disagrees with itself: the game is left out
+    }
+}
+
 }  // namespace
 
 void CrossPromotionServerController::awake() {
@@ -96,8 +105,7 @@ Routine CrossPromotionServerController::iconRoutine(std::vector<std::string> pac
             continue;
         }
         texture = *request->image();
-        loaded.push_back({storeBaseURL + package, package,
-                          CrossPromoPicture{std::make_shared<const ImageData>(texture), {0.5f, 0.5f}, name}});
+        if (auto picture = pictureOf(name, texture)) loaded.push_back({storeBaseURL + package, package, std::move(picture)});
     }
     if (!loaded.empty()) _onCrossPromoIconLoaded.raise(loaded);
 }
@@ -114,8 +122,7 @@ Routine CrossPromotionServerController::interstitialRoutine(std::vector<std::str
             continue;
         }
         texture = *request->image();
-        loaded.push_back({storeBaseURL + package, package,
-                          CrossPromoPicture{std::make_shared<const ImageData>(texture), {0.5f, 0.5f}, name}});
+        if (auto picture = pictureOf(name, texture)) loaded.push_back({storeBaseURL + package, package, std::move(picture)});
     }
     if (!loaded.empty()) _onInterstitialLoaded.raise(loaded);
 }

@@ -104,11 +104,13 @@ TEST_F(CrossPromoServer, LoadsTheGroupsGamesSkippingOwnAndMalformedPackages) {
         EXPECT_EQ((*list)[0].packageName, "com.tolmo.racer");
         EXPECT_EQ((*list)[0].url, "https://play.google.com/store/apps/details?id=com.tolmo.racer");
         EXPECT_EQ((*list)[1].packageName, "com.tolmo.pilot");
-        EXPECT_EQ((*list)[0].icon.pivot, glm::vec2(0.5f, 0.5f));
+        ASSERT_TRUE((*list)[0].icon);
+        EXPECT_EQ((*list)[0].icon->pivot(), glm::vec2(0.5f, 0.5f));
+        EXPECT_EQ((*list)[0].icon->rect(), glm::vec4(0.f, 0.f, (*list)[0].icon->width(), (*list)[0].icon->height()));
     }
-    EXPECT_EQ(icons[0][0].icon.width(), 128);
-    EXPECT_EQ(interstitials[0][1].icon.width(), 480);
-    EXPECT_EQ(interstitials[0][1].icon.height(), 270);
+    EXPECT_EQ(icons[0][0].icon->width(), 128);
+    EXPECT_EQ(interstitials[0][1].icon->width(), 480);
+    EXPECT_EQ(interstitials[0][1].icon->height(), 270);
     EXPECT_EQ(c.group, "Group1");
     EXPECT_EQ(c.IsEnabled, "1");
 
@@ -146,6 +148,7 @@ struct FailureCase {
     std::function<void(PublisherServer&)> serve;
     std::vector<std::string> expectedLines;  // in the log, in any order
     const char* notRequested;                // a request that must never be made
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CrossPromoServerFailure : public CrossPromoServer, public ::testing::WithParamInterface<FailureCase> {};
