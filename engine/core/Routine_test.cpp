@@ -342,5 +342,44 @@ TEST_F(RoutineTest, ManySleepersWakeInDueOrder) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(woke[static_cast<size_t>(i)].substr(0, 1), std::to_string(i));
 }
 
+// An awaitable held elsewhere and awaited as an lvalue, the way scene loads and web requests
+// are: `co_await *gate` in a member routine. g++ 12 keeps an lvalue awaiter's address in a
+// stack slot that does not survive the suspension, so the awaitable hands out a small
+// awaiter by value instead of being one itself.
+struct Gate {
+    bool open = false;
+    struct Awaiter {
+        Gate& gate;
+        bool await_ready() const noexcept { return gate.open; }
+        void await_suspend(std::coroutine_handle<> h) {
+            detail::suspendUntil(h, [g = &gate] { return g->open; });
+        }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() & noexcept { return Awaiter{*this}; }
+};
+
+class GateWatcher : public Behaviour {
+public:
+    Gate* gate = nullptr;
+    bool passed = false;
+    Routine watch() {
+        co_await *gate;
+        passed = true;
+    }
+};
+
+TEST_F(RoutineTest, LvalueAwaitableInAMemberRoutine) {
+    Gate gate;
+    auto* w = go.addComponent<GateWatcher>();
+    w->gate = &gate;
+    w->startCoroutine(w->watch());
+    frames(2);
+    EXPECT_FALSE(w->passed);
+    gate.open = true;
+    frame();
+    EXPECT_TRUE(w->passed);
+}
+
 }  // namespace
 }  // namespace cf
