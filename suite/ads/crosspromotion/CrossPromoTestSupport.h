@@ -16,6 +16,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Sprite.h"
+#include "sdk/analytics/ScriptedFlurry.h"
+#include "suite/ads/crosspromotion/AppDetails.h"
+#include "suite/analytics/TolmoAnalyticsManager.h"
 #include "suite/plugins/TolmoAdsService.h"
 
 namespace cf::cptest {
@@ -122,6 +126,34 @@ inline bool pumpUntil(Engine& engine, const std::function<bool()>& done, double 
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+}
+
+// An analytics manager that passes every event on to a scripted service (which keeps what it
+// was given even before a start), and an open log gate.
+inline std::shared_ptr<ScriptedFlurry> addAnalyticsAndGate() {
+    auto flurry = std::make_shared<ScriptedFlurry>();
+    TolmoAnalyticsManager::setAnalyticsService(flurry);
+    GameObject& suite = GameObject::create("TolmoAllPlugins");
+    suite.addComponent<GateOpener>()->_TolmoLogs = true;
+    auto* analytics = suite.addComponent<TolmoAnalyticsManager>();
+    analytics->_AnalyticsEnabled = true;
+    analytics->_adAnalyticsIDS._FlurryID = "LOCALKEY";
+    return flurry;
+}
+
+// The events of one prefix ("cp_"), in order, whether or not the service was started.
+inline std::vector<std::string> eventsWithPrefix(const ScriptedFlurry& flurry, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& e : flurry.refused())
+        if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    for (const std::string& e : flurry.events())
+        if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
+}
+
+inline AppDetails game(const std::string& package) {
+    return {"https://play.google.com/store/apps/details?id=" + package, package,
+            Sprite::fromPixels(package, 2, 2, std::vector<std::uint8_t>(16, 255))};
 }
 
 inline void pumpFor(Engine& engine, double seconds) {
