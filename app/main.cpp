@@ -1,6 +1,8 @@
-#include <cstdio>
+#include "app/Options.h"
+#include "app/Runner.h"
 
-int main() {
-    std::puts("I cityfire 1.0.0");
-    return 0;
+int main(int argc, char** argv) {
+    const cf::ParsedOptions parsed = cf::parseOptions(argc, argv);
+    if (parsed.exitCode) return *parsed.exitCode;
+    return cf::runGame(parsed.options);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The game's scenes by build index, and how the command line names a starting scene.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cf {
+
+// Paths under the assets folder, index = build index.
+const std::vector<std::string>& buildList();
+
+struct StartScene {
+    int buildIndex = -1;            // -1: a file off the build list
+    std::filesystem::path file;     // absolute or relative to the working folder
+};
+struct StartSceneError {
+    std::string message;
+};
+
+// "--scene 3" is a build index, anything else a scene file ("--scene app/testdata/x.json").
+// An empty argument is scene 0. A file is looked for as given, then under the assets folder.
+std::variant<StartScene, StartSceneError> resolveStartScene(std::string_view argument,
+                                                            const std::filesystem::path& assetsDir);
+
+}  // namespace cf

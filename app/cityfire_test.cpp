@@ -1,0 +1,301 @@
+// The executable as tools and people use it: command line in, exit code, log, store and
+// snapshot files out.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/json/Value.h"
+#include "engine/platform/testing/TempDir.h"
+
+extern char** environ;
+
+namespace cf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game is built beside this test program; CITYFIRE_BIN_DIR may point elsewhere.
+fs::path binary() {
+    const char* dir = std::getenv("CITYFIRE_BIN_DIR");
+    if (dir != nullptr && *dir != '\0') return fs::path(dir) / "cityfire";
+    return fs::read_symlink("/proc/self/exe").parent_path() / "cityfire";
+}
+
+// The game's environment: ours, with a silent audio device and no display.
+std::vector<char*> childEnvironment(std::vector<std::string>& storage) {
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!entry.starts_with("SDL_AUDIODRIVER=") && !entry.starts_with("SDL_VIDEODRIVER=")) storage.push_back(entry);
+    }
+    storage.push_back("SDL_AUDIODRIVER=dummy");
+    storage.push_back("SDL_VIDEODRIVER=offscreen");
+    std::vector<char*> out;
+    for (std::string& entry : storage) out.push_back(entry.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+fs::path testdata(const std::string& name) { return fs::path(CITYFIRE_SOURCE_DIR) / "app" / "testdata" / name; }
+
+// Runs a program with its standard output and error in `out`; returns its exit code, or
+// 128 + the signal that ended it.
+int spawn(const std::vector<std::string>& argv, const fs::path& out) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    std::vector<std::string> storage;
+    std::vector<char*> env = childEnvironment(storage);
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool hasLineContaining(const std::vector<std::string>& lines, const std::string& start, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.starts_with(start) && l.find(part) != std::string::npos;
+    });
+}
+
+class Cityfire : public ::testing::Test {
+protected:
+    // Runs the game headless with its store and log in the test's folder.
+    int run(std::vector<std::string> extra) {
+        std::vector<std::string> argv = {binary().string(), "--headless", "--data-dir", data().string(),
+                                         "--log", logFile().string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return spawn(argv, dir_ / "stdout.txt");
+    }
+    fs::path data() const { return dir_ / "data"; }
+    fs::path logFile() const { return dir_ / "log.txt"; }
+    std::vector<std::string> log() const { return linesOf(testing::readFile(logFile())); }
+    std::string stdoutText() const { return testing::readFile(dir_ / "stdout.txt"); }
+    fs::path file(const std::string& name) const { return dir_ / name; }
+
+    // The store as the sqlite3 shell sees it: "key|kind|value" lines in key order.
+    std::vector<std::string> storeRows() {
+        const int rc = spawn({"sqlite3", (data() / "prefs.sqlite3").string(),
+                              "SELECT key, kind, value FROM prefs ORDER BY key"},
+                             dir_ / "rows.txt");
+        EXPECT_EQ(rc, 0) << testing::readFile(dir_ / "rows.txt");
+        return linesOf(testing::readFile(dir_ / "rows.txt"));
+    }
+    void prepareStore(const std::string& sql) {
+        fs::create_directories(data());
+        const int rc = spawn({"sqlite3", (data() / "prefs.sqlite3").string(),
+                              "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')), "
+                              "value); " + sql},
+                             dir_ / "prepare.txt");
+        ASSERT_EQ(rc, 0) << testing::readFile(dir_ / "prepare.txt");
+    }
+    json::Value readJson(const fs::path& path) {
+        auto parsed = json::parse(testing::readFile(path));
+        EXPECT_TRUE(parsed.value) << path << ": " << parsed.error;
+        return parsed.value ? *parsed.value : json::Value();
+    }
+    fs::path writeScript(const std::string& text) {
+        const fs::path path = dir_ / "script.json";
+        testing::writeFile(path, text);
+        return path;
+    }
+
+    testing::TempDir dir_;
+};
+
+TEST_F(Cityfire, Check1SceneReportsTheStoreThenSeedsIt) {
+    prepareStore("INSERT INTO prefs VALUES('MODE', 'int', 2), ('CURRENTLEVEL2', 'int', 5), ('CASH', 'int', 40);");
+    ASSERT_EQ(run({"--scene", testdata("check1.json").string(), "--frames", "3"}), 0) << stdoutText();
+
+    std::vector<std::string> reported;
+    const std::regex number("I -?[0-9]+");
+    for (const std::string& line : log())
+        if (std::regex_match(line, number)) reported.push_back(line);
+    EXPECT_EQ(reported, (std::vector<std::string>{"I 2", "I 0", "I 5", "I 0"})) << testing::readFile(logFile());
+    EXPECT_EQ(storeRows(), (std::vector<std::string>{"CASH|int|40", "CURRENTLEVEL1|int|1", "CURRENTLEVEL2|int|5",
+                                                     "GUNS0|int|10", "ITEMS0|int|10", "MODE|int|2",
+                                                     "OPENLEVELS|int|1", "initOnce|int|100"}));
+    EXPECT_EQ(stdoutText(), "") << "with --log everything goes to the file";
+}
+
+TEST_F(Cityfire, ScriptFailuresAreErrorLinesAndAFailedRun) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"frame": 1, "click": "Nope/Button"}])", "\"Nope/Button\" names no object"},
+        {R"([{"frame": 1, "send": "init1", "to": "Missing"}])", "\"Missing\" names no object"},
+        {R"([{"frame": 1, "send": "noSuchMethod", "to": "Check"}])", "has a method \"noSuchMethod\""},
+        {R"([{"frame": 1, "send": "init1", "to": "Check", "arg": 3}])", "takes no int 3"},
+        {R"([{"frame": 1, "click": "Check"}])", "\"Check\" has no Button"},
+        {R"([{"frame": 1, "jump": "Check"}])", "unknown step \"jump\""},
+        {R"([{"click": "Check"}])", "exactly one of \"frame\" and \"t\""},
+        {R"([{"t": 1, "hold": "Fire1", "fro": 2}])", "unknown member \"fro\""},
+        {R"([{"frame": 1, "load": 9}])", "no scene with build index 9"},
+        {R"([{"frame": 500, "quit": true}])", "never ran"},
+        {R"({"frame": 1})", "a script is a JSON array"},
+        {R"([{"frame": 1, "quit": true},)", "not JSON"},
+    };
+    for (const Case& c : cases) {
+        const fs::path script = writeScript(c.script);
+        EXPECT_EQ(run({"--scene", testdata("check1.json").string(), "--frames", "5", "--script", script.string()}), 1)
+            << c.script;
+        EXPECT_TRUE(hasLineContaining(log(), "E script: ", c.error)) << c.script << "\n" << testing::readFile(logFile());
+    }
+}
+
+TEST_F(Cityfire, ScriptStepsRunAtTheirFrameAndTime) {
+    const fs::path script = writeScript(R"([
+        {"frame": 2, "snapshot": ")" + file("at_frame_2.json").string() + R"("},
+        {"t": 0.5, "snapshot": ")" + file("at_half_second.json").string() + R"("},
+        {"t": 0.5, "send": "init1", "to": "Root/../Check"},
+        {"frame": 40, "quit": true}])");
+    // The third step's path names nothing: it is reported while the others still run.
+    EXPECT_EQ(run({"--scene", testdata("snapshot.json").string(), "--script", script.string(), "--snapshot",
+                   file("end.json").string()}),
+              1);
+    EXPECT_TRUE(hasLineContaining(log(), "E script: step 3", "names no object"));
+    EXPECT_EQ(readJson(file("at_frame_2.json")).getInt("frame"), 2);
+    EXPECT_EQ(readJson(file("at_half_second.json")).getInt("frame"), 30);
+    EXPECT_EQ(readJson(file("end.json")).getInt("frame"), 40) << "quit ends the run before the next frame";
+}
+
+TEST_F(Cityfire, SnapshotDescribesTheSceneObjectsAndAudio) {
+    ASSERT_EQ(run({"--scene", testdata("snapshot.json").string(), "--seconds", "1", "--snapshot",
+                   file("snap.json").string()}),
+              0)
+        << testing::readFile(logFile());
+    const json::Value snap = readJson(file("snap.json"));
+    EXPECT_EQ(snap.getObject("scene").getInt("index", 99), -1);
+    EXPECT_EQ(snap.getObject("scene").getString("name"), "snapshot_scene");
+    EXPECT_EQ(snap.getInt("frame"), 60) << "--seconds counts 1/60 s frames";
+    EXPECT_DOUBLE_EQ(snap.getDouble("timeScale"), 1.0);
+    EXPECT_DOUBLE_EQ(snap.getObject("listener").getDouble("volume"), 1.0);
+    EXPECT_TRUE(snap.getArray("mixers").isArray());
+
+    struct Expected { const char* path; bool self, hierarchy; float x, y, z; };
+    const Expected expected[] = {
+        {"Root", true, true, 1, 2, 3},
+        {"Root/Child", true, true, 1, 2, 8},
+        {"Root/Hidden", false, false, 1, 2, 3},
+        {"Root/Hidden/Below", true, false, 2, 2, 3},
+        {"Check", true, true, 0, 0, 0},
+    };
+    const auto& objects = snap.getArray("objects").array();
+    ASSERT_EQ(objects.size(), std::size(expected)) << json::dump(snap, 2);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const json::Value& o = objects[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(o.getString("path"), e.path);
+        EXPECT_EQ(o.getBool("activeSelf", !e.self), e.self) << e.path;
+        EXPECT_EQ(o.getBool("activeInHierarchy", !e.hierarchy), e.hierarchy) << e.path;
+        const auto& p = o.getArray("position").array();
+        ASSERT_EQ(p.size(), 3u) << e.path;
+        EXPECT_NEAR(p[0].asDouble(), e.x, 1e-5) << e.path;
+        EXPECT_NEAR(p[1].asDouble(), e.y, 1e-5) << e.path;
+        EXPECT_NEAR(p[2].asDouble(), e.z, 1e-5) << e.path;
+    }
+    EXPECT_EQ(json::dump(objects[4].getArray("components")), R"(["Transform","check1"])");
+}
+
+TEST_F(Cityfire, ClicksRunTheButtonsListenersAndRefusalsAreErrors) {
+    const fs::path script = writeScript(R"([
+        {"frame": 1, "click": "Canvas/Seed"}, {"frame": 2, "click": "Off"}, {"frame": 2, "click": "Canvas/Hidden"},
+        {"frame": 3, "down": "Seed"}])");
+    EXPECT_EQ(run({"--scene", testdata("ui.json").string(), "--frames", "4", "--script", script.string(), "--snapshot",
+                   file("snap.json").string()}),
+              1);
+    const auto lines = log();
+    EXPECT_TRUE(hasLineContaining(lines, "E script: step 2 ", "\"Off\" is not interactable"));
+    EXPECT_TRUE(hasLineContaining(lines, "E script: step 3 ", "\"Canvas/Hidden\" is inactive"));
+    EXPECT_TRUE(hasLineContaining(lines, "E script: step 4 ", "\"Seed\" has no PointerEvents"));
+    const auto rows = storeRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "initOnce|int|100"), rows.end()) << "the click reached init1";
+
+    const json::Value snap = readJson(file("snap.json"));
+    std::map<std::string, json::Value> byPath;
+    for (const json::Value& o : snap.getArray("objects").array()) byPath[o.getString("path")] = o;
+    EXPECT_EQ(byPath["Canvas/Seed"].getString("text"), "Seed the store");
+    EXPECT_TRUE(byPath["Canvas/Seed"].getBool("interactable", false));
+    EXPECT_FALSE(byPath["Canvas/Off"].getBool("interactable", true));
+    EXPECT_FALSE(byPath["Canvas/Hidden"].getBool("activeSelf", true));
+}
+
+TEST_F(Cityfire, BuildListScenesLoadByIndex) {
+    for (const char* index : {"0", "1", "2", "3"}) {
+        ASSERT_EQ(run({"--scene", index, "--frames", "2", "--snapshot", file("snap.json").string()}), 0)
+            << index << "\n" << testing::readFile(logFile());
+        EXPECT_EQ(readJson(file("snap.json")).getObject("scene").getInt("index", -1), std::stoi(index));
+    }
+    const fs::path script = writeScript(R"([{"frame": 1, "load": 2}, {"frame": 3, "quit": true}])");
+    ASSERT_EQ(run({"--scene", "3", "--script", script.string(), "--snapshot", file("snap.json").string()}), 0)
+        << testing::readFile(logFile());
+    EXPECT_EQ(readJson(file("snap.json")).getObject("scene").getInt("index", -1), 2);
+}
+
+TEST_F(Cityfire, ASceneThatFailsToLoadEndsTheRunWithItsError) {
+    struct Case { const char* file; std::vector<std::string> parts; };
+    const Case cases[] = {
+        {"unknown_type.json", {"unknown_type.json", "Canvas/Pause", "NoSuchWidget"}},
+        {"bad_field.json", {"bad_field.json", "Holder/Check", "speed"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(run({"--scene", testdata(c.file).string(), "--frames", "2"}), 0) << c.file;
+        const auto lines = log();
+        for (const std::string& part : c.parts) EXPECT_TRUE(hasLineContaining(lines, "E ", part)) << c.file << ": " << part;
+    }
+    EXPECT_NE(run({"--scene", "7"}), 0);
+    EXPECT_TRUE(hasLineContaining(log(), "E --scene 7", "no such build index"));
+    EXPECT_NE(run({"--scene", "nowhere/scene.json"}), 0);
+    EXPECT_TRUE(hasLineContaining(log(), "E --scene nowhere/scene.json", "no such scene file"));
+}
+
+TEST_F(Cityfire, ADamagedStoreIsSetAsideAndTheGameStarts) {
+    fs::create_directories(data());
+    testing::writeFile(data() / "prefs.sqlite3", std::string(8192, '\x5a'));
+    ASSERT_EQ(run({"--scene", testdata("check1.json").string(), "--frames", "2"}), 0) << testing::readFile(logFile());
+    EXPECT_TRUE(hasLineContaining(log(), "E prefs: ", "damaged"));
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(data()))
+        if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged-")) ++aside;
+    EXPECT_EQ(aside, 1);
+    const auto rows = storeRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "initOnce|int|100"), rows.end()) << "the fresh store took the seeding";
+}
+
+TEST_F(Cityfire, CommandLineMistakesExitWithTwo) {
+    EXPECT_EQ(run({"--frames", "-3"}), 2);
+    EXPECT_EQ(run({"--platform", "amiga"}), 2);
+    EXPECT_EQ(run({"--no-such-option"}), 2);
+    EXPECT_EQ(spawn({binary().string(), "--help"}, file("help.txt")), 0);
+    EXPECT_NE(testing::readFile(file("help.txt")).find("--scene"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cf
