@@ -1,0 +1,342 @@
+#include "engine/render/GpuResources.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/core/Assets.h"
+#include "engine/core/CoreLog.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Sprite.h"
+
+namespace cf {
+namespace {
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
+    vNormal = mat3(aModel) * aNormal;
+    vUv = aUv * uUvST.xy + uUvST.zw;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTex, vUv);
+    float lit = max(dot(normalize(vNormal), uToLight), 0.0);
+    fragColor = vec4(base.rgb * (uAmbient + (1.0 - uAmbient) * lit * uLightColor), base.a);
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTex, vUv); }
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in float aAlpha;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out float vAlpha;
+void main() {
+    vec3 p = aPosSize.xyz + (aCorner.x * uRight + aCorner.y * uUp) * aPosSize.w;
+    gl_Position = uViewProj * vec4(p, 1.0);
+    vCorner = aCorner;
+    vAlpha = aAlpha;
+}
+)";
+
+const char* kParticleFs = R"(
+in vec2 vCorner;
+in float vAlpha;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner) * 2.0;
+    if (r > 1.0) discard;
+    fragColor = vec4(uColor.rgb, uColor.a * vAlpha * (1.0 - r * r));
+}
+)";
+
+GLuint compile(GLenum kind, const char* body) {
+    const std::string source = std::string(gl::shaderHeader()) + body;
+    const char* text = source.c_str();
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+ShaderProgram::ShaderProgram(const char* vertex, const char* fragment) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+        glDeleteProgram(id_);
+        throw std::runtime_error(std::string("shader does not link: ") + log);
+    }
+}
+
+ShaderProgram::~ShaderProgram() { glDeleteProgram(id_); }
+
+GpuResources::GpuResources() {
+    mesh_ = std::make_unique<ShaderProgram>(kMeshVs, kMeshFs);
+    ui_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs);
+    particle_ = std::make_unique<ShaderProgram>(kParticleVs, kParticleFs);
+    white_ = upload({255, 255, 255, 255}, 1, 1, true);
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &quadInstances_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, quadInstances_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+}
+
+GpuResources::~GpuResources() {
+    for (auto& [kind, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        GLuint buffers[] = {m.vbo, m.ebo, m.instances};
+        glDeleteBuffers(3, buffers);
+    }
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.first);
+    for (auto& [key, id] : sprites_) glDeleteTextures(1, &id);
+    for (auto& [key, t] : textLru_) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+    GLuint quadBuffers[] = {quadVbo_, quadInstances_};
+    glDeleteBuffers(2, quadBuffers);
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    if (ttfReady_) TTF_Quit();
+}
+
+GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pictures come top row first; GL's texture origin is the bottom left.
+    std::vector<std::uint8_t> flipped(rgba.size());
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(rgba.begin() + static_cast<long>(stride * static_cast<size_t>(y)), stride,
+                    flipped.begin() + static_cast<long>(stride * static_cast<size_t>(h - 1 - y)));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return id;
+}
+
+GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
+    if (auto it = meshes_.find(kind); it != meshes_.end()) return it->second;
+    const MeshData& data = primitiveMesh(kind);
+    std::vector<float> interleaved;
+    interleaved.reserve(data.positions.size() * 8);
+    for (size_t i = 0; i < data.positions.size(); ++i) {
+        const auto& p = data.positions[i];
+        const auto& n = data.normals[i];
+        const auto& uv = data.uvs[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glGenBuffers(1, &m.instances);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    for (GLuint col = 0; col < 4; ++col) {
+        glEnableVertexAttribArray(3 + col);
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(col * sizeof(glm::vec4)));
+        glVertexAttribDivisor(3 + col, 1);
+    }
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    return meshes_.emplace(kind, m).first->second;
+}
+
+void GpuResources::dropPictureCaches() {
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.first);
+    for (auto& [key, id] : sprites_) glDeleteTextures(1, &id);
+    textures_.clear();
+    sprites_.clear();
+}
+
+GLuint GpuResources::texture(const Texture2D& t) {
+    if (auto it = textures_.find(&t); it != textures_.end()) return it->second.first;
+    const GLuint id = upload(t.pixels(), t.pixelWidth(), t.pixelHeight(), true);
+    textures_.emplace(&t, std::make_pair(id, std::shared_ptr<const void>()));
+    return id;
+}
+
+GLuint GpuResources::sprite(const Sprite& s) {
+    const auto key = std::make_tuple(&s, s.file().string(), s.width(), s.height());
+    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (s.pixels()) {
+        rgba = *s.pixels();
+        w = s.width();
+        h = s.height();
+    } else if (!decodePictureFile(s.file(), rgba, w, h)) {
+        detail::logError("render: the picture '" + s.file().string() + "' cannot be decoded");
+        rgba = {255, 0, 255, 255};
+        w = h = 1;
+    }
+    const GLuint id = upload(rgba, w, h, false);
+    sprites_.emplace(key, id);
+    return id;
+}
+
+TTF_Font* GpuResources::font(int pixelSize, bool bold) {
+    if (!ttfReady_) {
+        if (TTF_Init() != 0) {
+            detail::logError(std::string("render: no text (") + TTF_GetError() + ")");
+            return nullptr;
+        }
+        ttfReady_ = true;
+    }
+    const auto key = std::make_pair(pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const std::string file = Assets::resolve(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf").string();
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!f) detail::logError("render: the font '" + file + "' cannot be opened (" + TTF_GetError() + ")");
+    fonts_.emplace(key, f);
+    return f;
+}
+
+TextTexture GpuResources::text(const std::string& text, int pixelSize, int wrapWidth, bool bold) {
+    pixelSize = std::clamp(pixelSize, 4, 300);
+    const TextKey key{text, pixelSize, wrapWidth, bold};
+    if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second);
+        return it->second->second;
+    }
+    TTF_Font* f = font(pixelSize, bold);
+    if (!f || text.empty()) return {};
+    SDL_Surface* rendered = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                                           static_cast<Uint32>(wrapWidth))
+                                          : TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return {};
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4, pixels.begin() + static_cast<long>(y) * rgba->w * 4);
+    TextTexture t{upload(pixels, rgba->w, rgba->h, false), {rgba->w, rgba->h}};
+    SDL_FreeSurface(rgba);
+    textLru_.emplace_front(key, t);
+    textIndex_[key] = textLru_.begin();
+    // Counters and timers make a new text every frame: keep only the recent ones.
+    while (textLru_.size() > 256) {
+        glDeleteTextures(1, &textLru_.back().second.id);
+        textIndex_.erase(textLru_.back().first);
+        textLru_.pop_back();
+    }
+    return t;
+}
+
+}  // namespace cf

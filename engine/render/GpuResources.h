@@ -1,0 +1,88 @@
+#pragma once
+// What the renderer keeps on the graphics side: shader programs, the primitive meshes, and
+// textures for pictures, sprites and text, made on first use and kept while the context lives.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/render/Gl.h"
+#include "engine/render/Mesh.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace cf {
+
+class Texture2D;
+class Sprite;
+
+class ShaderProgram {
+public:
+    ShaderProgram(const char* vertex, const char* fragment);  // throws with the compile log
+    ~ShaderProgram();
+    void use() const { glUseProgram(id_); }
+    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+private:
+    GLuint id_ = 0;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
+    GLsizei indexCount = 0;
+};
+
+struct TextTexture {
+    GLuint id = 0;
+    glm::ivec2 size{0};
+};
+
+class GpuResources {
+public:
+    GpuResources();  // needs a current context; throws when a shader does not compile
+    ~GpuResources();
+
+    ShaderProgram& meshShader() { return *mesh_; }
+    ShaderProgram& uiShader() { return *ui_; }
+    ShaderProgram& particleShader() { return *particle_; }
+
+    GpuMesh& mesh(PrimitiveMesh kind);
+    GLuint whiteTexture() const { return white_; }
+    GLuint texture(const Texture2D& t);
+    GLuint sprite(const Sprite& s);
+    // White text with alpha, to be tinted by the vertex colour. Null id when no font.
+    TextTexture text(const std::string& text, int pixelSize, int wrapWidth, bool bold = false);
+
+    // Pictures made at run time may come and go with a scene: forget their textures.
+    void dropPictureCaches();
+
+    GLuint uiVao() const { return uiVao_; }
+    GLuint uiVbo() const { return uiVbo_; }
+    GLuint quadVao() const { return quadVao_; }
+    GLuint quadInstances() const { return quadInstances_; }
+
+private:
+    GLuint upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat);
+    TTF_Font* font(int pixelSize, bool bold);
+
+    std::unique_ptr<ShaderProgram> mesh_, ui_, particle_;
+    std::map<PrimitiveMesh, GpuMesh> meshes_;
+    std::map<const void*, std::pair<GLuint, std::shared_ptr<const void>>> textures_;
+    std::map<std::tuple<const Sprite*, std::string, int, int>, GLuint> sprites_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    using TextKey = std::tuple<std::string, int, int, bool>;
+    std::list<std::pair<TextKey, TextTexture>> textLru_;
+    std::map<TextKey, std::list<std::pair<TextKey, TextTexture>>::iterator> textIndex_;
+    GLuint white_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0, quadInstances_ = 0;
+    bool ttfReady_ = false;
+};
+
+}  // namespace cf

@@ -1,0 +1,57 @@
+#pragma once
+// How a surface looks: a colour, an optional main texture and its offset and scale (scrolling
+// road, sign sheets). Renderers hold materials by shared handle: a material read from a file
+// under assets/materials/ is shared by every renderer that names it (change its colour and all
+// of them change), one written inline in a scene belongs to its renderer, and code makes
+// copies to colour objects one by one.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Color.h"
+#include "engine/render/Texture2D.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class FieldReadContext;
+class FieldCopyContext;
+namespace json {
+class Value;
+}
+
+class Material {
+public:
+    std::string name;
+    Color color = Color::white();
+    AssetRef<Texture2D> mainTexture;
+    std::shared_ptr<const Texture2D> runtimeTexture;  // a picture made in code wins over mainTexture
+    glm::vec2 mainTextureOffset{0.f};
+    glm::vec2 mainTextureScale{1.f};
+
+    const Texture2D* texture() const { return runtimeTexture ? runtimeTexture.get() : mainTexture.get(); }
+    // The file a shared material came from; empty for inline and copied materials.
+    const std::string& sourcePath() const { return sourcePath_; }
+
+    std::shared_ptr<Material> copy() const;
+    // A material file under assets/, read once and then shared. Throws AssetError.
+    static std::shared_ptr<Material> shared(const std::string& path);
+
+    static void reflect(Reflector<Material>& r);
+
+private:
+    std::string sourcePath_;
+};
+
+using MaterialRef = std::shared_ptr<Material>;
+
+// Scene fields: a path string names a shared material file, an object is an inline material.
+void readFieldValue(MaterialRef& out, const json::Value& v, FieldReadContext& ctx);
+void writeFieldValue(const MaterialRef& v, json::Value& out);
+void copyFieldValue(MaterialRef& dst, const MaterialRef& src, const FieldCopyContext& ctx);
+
+}  // namespace cf

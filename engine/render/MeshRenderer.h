@@ -1,0 +1,42 @@
+#pragma once
+// Draws one of the primitive meshes with its first material. Further material slots are kept
+// (content and code address parts by slot) and drawn over the same mesh in order.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+
+class MeshRenderer : public Behaviour {
+public:
+    PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    std::vector<MaterialRef> materials;
+
+    // The first material, made this renderer's own on first use so a change colours only
+    // this object (the shared one is left alone).
+    Material& material();
+    const MaterialRef& sharedMaterial() const;
+    void setMaterial(int slot, MaterialRef m);
+
+    void onEnable() override;
+    void onDisable() override;
+    ~MeshRenderer() override;
+
+    void snapshot(json::Value& out) const override;
+    static void reflect(Reflector<MeshRenderer>& r);
+
+    // Every enabled renderer on an active object, in the order they were enabled.
+    static const std::vector<MeshRenderer*>& visible();
+
+private:
+    void leave();
+    int listIndex_ = -1;
+    bool ownsFirst_ = false;
+};
+
+}  // namespace cf

@@ -1,0 +1,71 @@
+#pragma once
+// Draws the loaded scenes: every camera's view of the mesh renderers (one instanced draw call
+// per mesh and material), the particle systems as billboards, and the interface on top.
+//
+// Headless runs draw nothing until a screenshot is asked for; the first request makes an
+// offscreen context on Mesa's software renderer, so a picture can be taken on a machine
+// without any display server.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/EngineSystem.h"
+
+namespace cf {
+
+class GraphicsContext;
+class GpuResources;
+
+struct RenderStats {
+    int drawCalls = 0;     // every draw call of the frame
+    int meshBatches = 0;   // instanced mesh draws (one per mesh and material in view)
+    int meshInstances = 0;
+    int uiQuads = 0;
+    int particles = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // The system of the current engine, added on first use.
+    static RenderSystem& get();
+
+    // Opens a window and draws into it every frame. Throws std::runtime_error with the reason.
+    void openWindow(const std::string& title, glm::ivec2 size);
+    bool hasWindow() const;
+    GraphicsContext* context() { return context_.get(); }
+
+    // Writes a PNG of the next rendered frame (at the end of this frame). `done` hears whether
+    // it worked and why not; failures are also error lines.
+    using ScreenshotDone = std::function<void(bool ok, const std::string& error)>;
+    void requestScreenshot(std::string file, ScreenshotDone done = {});
+    // Draws a frame now (offscreen when there is no window) and writes it; for tools and tests.
+    bool screenshotNow(const std::string& file, std::string* error = nullptr);
+
+    void render() override;
+    void sceneLoaded() override;
+    const RenderStats& lastStats() const { return stats_; }
+
+private:
+    bool ensureContext(std::string& error);
+    void drawFrame();
+    bool writePng(const std::string& file, std::string& error);
+
+    std::unique_ptr<GraphicsContext> context_;
+    std::unique_ptr<GpuResources> gpu_;
+    struct Pending {
+        std::string file;
+        ScreenshotDone done;
+    };
+    std::vector<Pending> pending_;
+    RenderStats stats_;
+    bool contextFailed_ = false;
+    std::string contextError_;
+};
+
+}  // namespace cf

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "engine/core/CoreTesting.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/registerRenderTypes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace cf {
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    // Pixel from the top left, as a picture viewer shows it.
+    glm::ivec3 at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+class RenderTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        render::registerTypes();
+        file = std::filesystem::temp_directory_path() / ("cityfire_render_" + std::to_string(::getpid()) + ".png");
+    }
+    // CITYFIRE_KEEP_PICTURES=1 keeps the pictures for a look.
+    void TearDown() override {
+        if (!std::getenv("CITYFIRE_KEEP_PICTURES")) std::filesystem::remove(file);
+    }
+
+    Camera& camera(glm::vec3 at) {
+        GameObject& go = GameObject::create("Main Camera");
+        go.setTag("MainCamera");
+        go.transform().setPosition(at);
+        auto* cam = go.addComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::black();
+        return *cam;
+    }
+    MeshRenderer& cube(glm::vec3 at, MaterialRef m) {
+        GameObject& go = GameObject::create("Cube");
+        go.transform().setPosition(at);
+        auto* r = go.addComponent<MeshRenderer>();
+        r->materials = {std::move(m)};
+        return *r;
+    }
+    static MaterialRef colour(Color c) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        return m;
+    }
+    Picture shoot() {
+        std::string error;
+        EXPECT_TRUE(RenderSystem::get().screenshotNow(file.string(), &error)) << error;
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &channels, 4);
+        if (data) {
+            p.rgba.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    std::filesystem::path file;
+};
+
+TEST_F(RenderTest, ACubeInFrontOfTheCameraFillsTheCentreWithItsColour) {
+    camera({0, 0, -5});
+    cube({0, 0, 0}, colour(Color::red()));
+    const Picture p = shoot();
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    const glm::ivec3 centre = p.at(640, 360);
+    EXPECT_GT(centre.r, 80);
+    EXPECT_LT(centre.g, 20);
+    EXPECT_LT(centre.b, 20);
+    EXPECT_EQ(p.at(5, 5), glm::ivec3(0, 0, 0)) << "the background is the camera's colour";
+}
+
+TEST_F(RenderTest, LeftHandedViewPutsPlusXOnTheRightAndDrawsAreBatchedByMaterial) {
+    camera({0, 0, -10});
+    const MaterialRef green = colour(Color::green()), blue = colour(Color::blue());
+    for (int i = 0; i < 5; ++i) cube({3.f, static_cast<float>(i) - 2.f, 0}, green);
+    for (int i = 0; i < 5; ++i) cube({-3.f, static_cast<float>(i) - 2.f, 0}, blue);
+    const Picture p = shoot();
+    const RenderStats& s = RenderSystem::get().lastStats();
+    EXPECT_EQ(s.meshBatches, 2);
+    EXPECT_EQ(s.meshInstances, 10);
+    const glm::ivec3 right = p.at(640 + 220, 360), left = p.at(640 - 220, 360);
+    EXPECT_GT(right.g, 60) << "green cubes at +x are on the right";
+    EXPECT_GT(left.b, 60) << "blue cubes at -x are on the left";
+}
+
+TEST_F(RenderTest, InterfaceImagesFillAndTextDrawOverTheScene) {
+    camera({0, 0, -5});
+    cube({0, 0, 0}, colour(Color::red()));
+    GameObject& canvas = GameObject::create("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<RectTransform>();
+    GameObject& bar = GameObject::create("FuelBar", &canvas.transform());
+    auto* rt = bar.addComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0.5f};
+    rt->sizeDelta = {0, 0};
+    auto* img = bar.addComponent<Image>();
+    img->color = Color::green();
+    img->type = ImageType::Filled;
+    img->fillMethod = FillMethod::Horizontal;
+    img->setFillAmount(0.5f);
+    GameObject& label = GameObject::create("Label", &canvas.transform());
+    auto* lrt = label.addComponent<RectTransform>();
+    lrt->anchorMin = {0, 0.5f};
+    lrt->anchorMax = {1, 1};
+    lrt->sizeDelta = {0, 0};
+    auto* text = label.addComponent<Text>();
+    text->text = "CITY FIRE";
+    text->fontSize = 80;
+    text->color = Color::white();
+    text->alignment = TextAnchor::MiddleCenter;
+
+    const Picture p = shoot();
+    EXPECT_GT(p.at(300, 600).g, 200) << "the filled half of the bar";
+    EXPECT_LT(p.at(1000, 600).g, 50) << "the empty half shows the scene";
+    int bright = 0;
+    for (int x = 400; x < 880; ++x)
+        for (int y = 150; y < 210; ++y) bright += p.at(x, y).r > 200 && p.at(x, y).g > 200;
+    EXPECT_GT(bright, 200) << "the text's letters";
+    EXPECT_GE(RenderSystem::get().lastStats().uiQuads, 2);
+}
+
+TEST_F(RenderTest, AScreenshotToAnUnwritablePlaceFailsWithAReason) {
+    camera({0, 0, -5});
+    std::string error;
+    EXPECT_FALSE(RenderSystem::get().screenshotNow("/proc/cityfire/nope.png", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace cf

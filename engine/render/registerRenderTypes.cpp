@@ -1,0 +1,27 @@
+#include "engine/render/registerRenderTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace cf::render {
+
+void registerTypes() {
+    TypeRegistry::addEnum<PrimitiveMesh>({{"cube", PrimitiveMesh::Cube},
+                                          {"sphere", PrimitiveMesh::Sphere},
+                                          {"capsule", PrimitiveMesh::Capsule},
+                                          {"cylinder", PrimitiveMesh::Cylinder},
+                                          {"plane", PrimitiveMesh::Plane},
+                                          {"quad", PrimitiveMesh::Quad}});
+    TypeRegistry::addEnum<CameraClearFlags>({{"Skybox", CameraClearFlags::Skybox},
+                                             {"SolidColor", CameraClearFlags::SolidColor},
+                                             {"Depth", CameraClearFlags::Depth},
+                                             {"Nothing", CameraClearFlags::Nothing}});
+    TypeRegistry::add<MeshRenderer>("MeshRenderer");
+    TypeRegistry::add<Camera>("Camera");
+    TypeRegistry::add<Light>("Light");
+    if (!Assets::hasLoader<Texture2D>())
+        Assets::setLoader<Texture2D>([](const std::filesystem::path& f) { return Texture2D::load(f); });
+}
+
+}  // namespace cf::render
