@@ -2,7 +2,7 @@
 // A mixer: named groups in a tree under "Master", whose volumes are exposed parameters in
 // decibels that game code reads and writes by name ("vM", "vFX", "Master").
 //
-// File format (assets/audio/<name>.mixer.json):
+// File format (assets/mixers/<name>.json; scene fields name it by that path):
 //   { "name": "MainMixer",                       optional; default: the file name
 //     "exposed": { "vM": 0, "vFX": 0 },          parameter -> default level in dB (-80..20)
 //     "groups": [ { "name": "Music", "parent": "Master", "volume": "vM" },
