@@ -4,6 +4,12 @@
 
 #include "engine/platform/Log.h"
 #include "sdk/popup/NativePopup.h"
+#include "sdk/popup/DesktopNativePopup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace cf {
 namespace {
@@ -47,6 +53,28 @@ TEST(DesktopNativePopup, TheAlertIsALogLine) {
     Log::Capture log;
     NativePopup::library().showAlertBox("Rewarded video not available, Try again later.");
     EXPECT_EQ(log.lines(), std::vector<std::string>{"I NativeAlert: Rewarded video not available, Try again later."});
+}
+
+TEST(DesktopNativePopup, InAGameTheAlertIsABoxWhoseOkButtonClosesIt) {
+    Engine engine;
+    DesktopNativePopup popup;
+    popup.showAlertBox("first");
+    popup.showAlertBox("Rewarded video not available, Try again later.");
+    engine.tick(1.0f / 60.0f);
+
+    // The newer alert replaced the older one.
+    EXPECT_EQ(GameObject::findAllByName("NativeAlert", true).size(), 1u);
+    GameObject* message = GameObject::find("NativeAlert/Box/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getComponent<Text>()->text, "Rewarded video not available, Try again later.");
+    EXPECT_EQ(popup.overlay()->scene().name(), "DontDestroyOnLoad");
+
+    GameObject* ok = GameObject::find("NativeAlert/Box/OK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->getComponent<Button>()->click(), "");
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(GameObject::find("NativeAlert"), nullptr);
+    EXPECT_EQ(popup.overlay(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "sdk/popup/NativePopup.h"
 
-#include "engine/platform/Log.h"
 #include "sdk/popup/DesktopNativePopup.h"
 
 namespace cf {
@@ -24,10 +23,6 @@ NativePopupLibrary& NativePopup::library() {
     std::shared_ptr<NativePopupLibrary>& slot = librarySlot();
     if (!slot) slot = std::make_shared<DesktopNativePopup>();
     return *slot;
-}
-
-void DesktopNativePopup::showAlertBox(std::string_view message) {
-    Log::info(std::string("NativeAlert: ").append(message));
 }
 
 }  // namespace cf
