@@ -18,11 +18,18 @@ public:
     const std::string& error() const { return error_; }
     int buildIndex() const { return buildIndex_; }
 
-    bool await_ready() const noexcept { return done_; }
-    void await_suspend(std::coroutine_handle<> h) {
-        detail::suspendUntil(h, [this] { return done_; });
-    }
-    void await_resume() const noexcept {}
+    // Awaited through a small value awaiter rather than as the awaiter itself: the operation
+    // lives in the scene manager, and a by-value awaiter keeps the coroutine from holding a
+    // reference into the awaiting expression.
+    struct Awaiter {
+        const AsyncOperation* op;
+        bool await_ready() const noexcept { return op->done_; }
+        void await_suspend(std::coroutine_handle<> h) const {
+            detail::suspendUntil(h, [target = op] { return target->done_; });
+        }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() const noexcept { return Awaiter{this}; }
 
 private:
     friend class SceneManager;
