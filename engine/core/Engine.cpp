@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Invoker.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
 
@@ -35,6 +36,7 @@ void eachSystem(const std::vector<std::unique_ptr<EngineSystem>>& systems, const
 Engine::Engine() {
     if (g_current) throw std::logic_error("Only one Engine may exist at a time");
     detail::Clock::reset();
+    registerCoreTypes();
     lifecycle_ = std::make_unique<detail::Lifecycle>(*this);
     routines_ = std::make_unique<detail::RoutineScheduler>();
     invoker_ = std::make_unique<detail::Invoker>();
@@ -67,6 +69,15 @@ Engine& Engine::current() {
 Engine* Engine::currentOrNull() { return g_current; }
 
 void Engine::tick(float unscaledDt) {
+    if (ticking_) {
+        detail::logError("Engine::tick was called from inside a frame; the call is ignored");
+        return;
+    }
+    ticking_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{ticking_};
     detail::Clock::beginFrame(unscaledDt);
     lifecycle_->runStarts();
     runFixedSteps();
@@ -98,7 +109,9 @@ void Engine::runFixedSteps() {
 namespace {
 void eachComponent(const char* what, const std::function<void(Component&)>& fn) {
     std::vector<Ref<Component>> all;
+    // Like messages, these reach active objects only.
     GameObject::forEachLoadedObject([&all](GameObject& go) {
+        if (!go.activeInHierarchy()) return true;
         for (const auto& c : go.components()) all.emplace_back(c.get());
         return true;
     });

@@ -75,6 +75,7 @@ private:
     std::unique_ptr<detail::RoutineScheduler> routines_;
     std::unique_ptr<detail::Invoker> invoker_;
     std::unique_ptr<SceneManager> scenes_;
+    bool ticking_ = false;
 };
 
 }  // namespace cf

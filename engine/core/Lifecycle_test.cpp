@@ -367,6 +367,33 @@ TEST_F(LifecycleTest, ClockCapsTheFrameAndScalesIt) {
     EXPECT_EQ(log.errorCount(), 3);
 }
 
+class AppWatcher : public Behaviour {
+public:
+    void onApplicationQuit() override { journal().push_back(name() + ".quit"); }
+    void onApplicationPause(bool paused) override { journal().push_back(name() + (paused ? ".paused" : ".resumed")); }
+    void update() override {
+        Log::Capture log;
+        Engine::current().tick(0.001f);  // a nested frame is refused
+        journal().push_back("nested tick errors: " + std::to_string(log.errorCount()));
+    }
+};
+
+TEST_F(LifecycleTest, ApplicationEventsReachActiveObjectsOfBothScenesAndNestedTicksAreRefused) {
+    GameObject::create("A").addComponent<AppWatcher>();
+    GameObject& b = GameObject::create("B");
+    b.addComponent<AppWatcher>();
+    b.setActive(false);
+    GameObject& c = GameObject::create("C");
+    c.addComponent<AppWatcher>();
+    GameObject::dontDestroyOnLoad(c);
+    engine.applicationPause(true);
+    engine.applicationQuit();
+    EXPECT_THAT(takeJournal(), ElementsAre("A.paused", "C.paused", "A.quit", "C.quit"));
+    frame();
+    EXPECT_THAT(takeJournal(), ElementsAre("nested tick errors: 1", "nested tick errors: 1"));
+    EXPECT_EQ(Time::frameCount(), 1);
+}
+
 TEST_F(LifecycleTest, OnlyOneEngineAtATime) {
     EXPECT_THROW(Engine second, std::logic_error);
     EXPECT_EQ(&Engine::current(), &engine);

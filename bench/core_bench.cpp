@@ -1,0 +1,79 @@
+// Engine core frame costs: the update walk against a plain loop of the same virtual call,
+// and a frame with many sleeping routines.
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace {
+
+int g_sink = 0;
+
+class Spinner : public cf::Behaviour {
+public:
+    void update() override { ++g_sink; }
+};
+
+constexpr int kComponents = 10000;
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<cf::Component>> owned;
+    std::vector<cf::Component*> items;
+    for (int i = 0; i < kComponents; ++i) {
+        owned.push_back(std::make_unique<Spinner>());
+        items.push_back(owned.back().get());
+    }
+    for (auto _ : state) {
+        for (cf::Component* c : items) c->update();
+        benchmark::DoNotOptimize(g_sink);
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_PlainVirtualLoop);
+
+// The same plain loop over components living on scene objects (the memory layout the engine
+// walks), so the difference to the engine frame is the engine's own overhead.
+void BM_PlainVirtualLoopOverSceneComponents(benchmark::State& state) {
+    cf::Engine engine;
+    std::vector<cf::Component*> items;
+    for (int i = 0; i < kComponents; ++i) items.push_back(cf::GameObject::create("o").addComponent<Spinner>());
+    for (auto _ : state) {
+        for (cf::Component* c : items) c->update();
+        benchmark::DoNotOptimize(g_sink);
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_PlainVirtualLoopOverSceneComponents);
+
+// One object per component, as in a scene.
+void BM_EngineFrameOverEnabledComponents(benchmark::State& state) {
+    cf::Engine engine;
+    for (int i = 0; i < kComponents; ++i) cf::GameObject::create("o").addComponent<Spinner>();
+    engine.tick(0.001f);  // every start runs here
+    for (auto _ : state) {
+        engine.tick(0.001f);
+        benchmark::DoNotOptimize(g_sink);
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_EngineFrameOverEnabledComponents);
+
+cf::Routine sleepLong() { co_await cf::waitSeconds(1e9f); }
+
+class Host : public cf::Behaviour {};
+
+void BM_FrameWithSleepingRoutines(benchmark::State& state) {
+    cf::Engine engine;
+    auto* host = cf::GameObject::create("host").addComponent<Host>();
+    for (int i = 0; i < state.range(0); ++i) host->startCoroutine(sleepLong());
+    engine.tick(0.001f);
+    for (auto _ : state) engine.tick(0.001f);
+}
+BENCHMARK(BM_FrameWithSleepingRoutines)->Arg(100000);
+
+}  // namespace
