@@ -1,0 +1,459 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/CoreLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace cf::detail {
+
+namespace {
+// Marks our collision objects so that objects added by other packages are left alone.
+constexpr int kOurObject = 0x43465048;
+
+// Pairs decided in the broadphase: our rules for our objects, Bullet's groups otherwise.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsWorld& w) : world_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const PhysicsBody* a = PhysicsWorld::bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const PhysicsBody* b = PhysicsWorld::bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return !a || !b || world_.mayTouch(*a, *b);
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+// Unity-style drag (v *= 1 - drag * dt per step) as Bullet's damping (v *= (1 - d)^dt).
+float bulletDamping(float drag) {
+    const float dt = Time::fixedDeltaTime();
+    const float keep = std::max(0.f, 1.f - drag * dt);
+    return std::clamp(1.f - std::pow(keep, 1.f / dt), 0.f, 1.f);
+}
+
+bool isCharacter(const Collider& c) { return dynamic_cast<const CharacterController*>(&c) != nullptr; }
+}  // namespace
+
+Collider* PhysicsBody::colliderAt(int part) const {
+    if (kind != BodyKind::Rigid) return collider;
+    if (part >= 0 && static_cast<size_t>(part) < parts.size()) return parts[static_cast<size_t>(part)];
+    return parts.size() == 1 ? parts[0] : nullptr;
+}
+
+Transform& PhysicsBody::transform() const {
+    return kind == BodyKind::Rigid ? rigidbody->transform() : collider->transform();
+}
+
+int PhysicsBody::layer() const {
+    return kind == BodyKind::Rigid ? rigidbody->gameObject().layer() : collider->gameObject().layer();
+}
+
+PhysicsWorld::PhysicsWorld() {
+    filter_ = std::make_unique<PairFilter>(*this);
+    world_.getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_.setGravity(btVector3(0.f, -9.81f, 0.f));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world (engine teardown order) must not point into it.
+    for (auto& body : bodies_) {
+        if (body->collider) {
+            body->collider->body_ = nullptr;
+            body->collider->registered_ = false;
+        }
+        for (Collider* c : body->parts) {
+            c->body_ = nullptr;
+            c->part_ = -1;
+            c->registered_ = false;
+        }
+        if (body->kind == BodyKind::Rigid && body->rigidbody) {
+            body->rigidbody->body_ = nullptr;
+            body->rigidbody->registered_ = false;
+        }
+        world_.removeCollisionObject(body->object.get());
+    }
+    bodies_.clear();
+}
+
+btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
+
+PhysicsBody* PhysicsWorld::bodyOf(const btCollisionObject* o) {
+    if (!o || o->getUserIndex() != kOurObject) return nullptr;
+    return static_cast<PhysicsBody*>(o->getUserPointer());
+}
+
+bool PhysicsWorld::mayTouch(const PhysicsBody& a, const PhysicsBody& b) const {
+    if (!a.hasBody() && !b.hasBody()) return false;
+    if (a.rigidbody && a.rigidbody == b.rigidbody) return false;  // a body and its own triggers
+    return !layersIgnored(a.layer(), b.layer());
+}
+
+void PhysicsWorld::setGravity(glm::vec3 g) {
+    world_.setGravity(toBt(g));
+    for (auto& body : bodies_)
+        if (btRigidBody* rb = body->rigid(); rb && !body->rigidbody->useGravity()) rb->setGravity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::ignoreLayers(int a, int b, bool ignore) {
+    const uint32_t ba = 1u << (b & 31), bb = 1u << (a & 31);
+    if (ignore) {
+        ignored_[a & 31] |= ba;
+        ignored_[b & 31] |= bb;
+    } else {
+        ignored_[a & 31] &= ~ba;
+        ignored_[b & 31] &= ~bb;
+    }
+}
+
+// --- records -----------------------------------------------------------------------------
+
+PhysicsBody& PhysicsWorld::newBody(BodyKind kind) {
+    auto body = std::make_unique<PhysicsBody>();
+    body->kind = kind;
+    body->index = bodies_.size();
+    bodies_.push_back(std::move(body));
+    return *bodies_.back();
+}
+
+void PhysicsWorld::deleteBody(PhysicsBody& body) {
+    if (body.object) {
+        if (btRigidBody* rb = body.rigid()) world_.removeRigidBody(rb);
+        else world_.removeCollisionObject(body.object.get());
+    }
+    const size_t i = body.index;
+    if (i + 1 != bodies_.size()) {
+        std::swap(bodies_[i], bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+}
+
+void PhysicsWorld::makeStandalone(Collider& c, BodyKind kind, Rigidbody* rideOn) {
+    PhysicsBody& body = newBody(kind);
+    body.collider = &c;
+    body.rigidbody = rideOn;
+    body.shapeDescs.push_back(c.shape());
+    body.shapes.push_back(makeBulletShape(body.shapeDescs[0]));
+    body.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *body.object;
+    o.setCollisionShape(body.shapes[0].get());
+    o.setUserPointer(&body);
+    o.setUserIndex(kOurObject);
+    int flags = 0;
+    switch (kind) {
+        case BodyKind::Trigger:
+            flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                    (rideOn ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+            break;
+        case BodyKind::Character:
+            flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CHARACTER_OBJECT;
+            break;
+        default: flags = btCollisionObject::CF_STATIC_OBJECT; break;
+    }
+    o.setCollisionFlags(flags);
+    // A sleeping body inside a trigger must still be seen as inside: Bullet skips pairs in
+    // which neither side is awake.
+    if (kind != BodyKind::Static) o.forceActivationState(DISABLE_DEACTIVATION);
+    o.setWorldTransform(standalonePose(body));
+    body.syncedVersion = c.transform().version();
+    world_.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c.body_ = &body;
+    c.part_ = -1;
+}
+
+btTransform PhysicsWorld::standalonePose(const PhysicsBody& body) const {
+    if (body.kind == BodyKind::Character) {
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin(toBt(body.collider->transform().position() + body.shapeDescs[0].center));
+        return t;
+    }
+    return colliderPose(*body.collider, body.shapeDescs[0]);
+}
+
+void PhysicsWorld::place(Collider& c) {
+    if (isCharacter(c)) {
+        makeStandalone(c, BodyKind::Character, nullptr);
+        return;
+    }
+    Rigidbody* rb = c.attachedRigidbody();
+    if (rb && !c.isTrigger()) {
+        PhysicsBody& body = *rb->body_;
+        c.body_ = &body;
+        c.part_ = static_cast<int>(body.parts.size());
+        body.parts.push_back(&c);
+        rebuildRigid(body, true);
+        return;
+    }
+    makeStandalone(c, c.isTrigger() ? BodyKind::Trigger : BodyKind::Static, rb);
+}
+
+void PhysicsWorld::unplace(Collider& c) {
+    PhysicsBody* body = c.body_;
+    if (!body) return;
+    if (c.part_ >= 0) {
+        body->parts.erase(body->parts.begin() + c.part_);
+        for (size_t i = 0; i < body->parts.size(); ++i) body->parts[i]->part_ = static_cast<int>(i);
+        c.body_ = nullptr;
+        c.part_ = -1;
+        rebuildRigid(*body, true);
+        return;
+    }
+    c.body_ = nullptr;
+    deleteBody(*body);
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.registered_) return;
+    c.registered_ = true;
+    place(c);
+}
+
+void PhysicsWorld::removeCollider(Collider& c, bool endContacts) {
+    if (!c.registered_) return;
+    unplace(c);
+    c.registered_ = false;
+    if (endContacts) endPairsOf(c);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    if (!c.registered_) return;
+    unplace(c);
+    place(c);
+}
+
+// --- rigid bodies ------------------------------------------------------------------------
+
+void PhysicsWorld::addRigidbody(Rigidbody& rb) {
+    if (rb.registered_) return;
+    rb.registered_ = true;
+    PhysicsBody& body = newBody(BodyKind::Rigid);
+    body.rigidbody = &rb;
+    rb.body_ = &body;
+    rebuildRigid(body, false);
+    // Colliders below that belonged to no body (or to one further up) now ride on this one.
+    for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true)) {
+        if (!c->registered_ || c->attachedRigidbody() != &rb) continue;
+        if (c->body_ && (c->body_ == &body || c->body_->rigidbody == &rb)) continue;
+        unplace(*c);
+        place(*c);
+    }
+}
+
+void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
+    if (!rb.registered_) return;
+    PhysicsBody* body = rb.body_;
+    std::vector<Collider*> riders = body->parts;
+    for (Collider* c : body->parts) {
+        c->body_ = nullptr;
+        c->part_ = -1;
+    }
+    body->parts.clear();
+    std::vector<Collider*> triggers;
+    for (auto& b : bodies_)
+        if (b.get() != body && b->rigidbody == &rb && b->collider) triggers.push_back(b->collider);
+    for (Collider* c : triggers) unplace(*c);
+    riders.insert(riders.end(), triggers.begin(), triggers.end());
+    rb.body_ = nullptr;
+    rb.registered_ = false;
+    if (btRigidBody* r = body->rigid()) {
+        rb.pendingVelocity_ = toGlm(r->getLinearVelocity());
+        rb.pendingAngularVelocity_ = toGlm(r->getAngularVelocity());
+    }
+    deleteBody(*body);
+    for (Collider* c : riders)
+        if (c->registered_) place(*c);
+}
+
+void PhysicsWorld::rigidbodyChanged(Rigidbody& rb) {
+    if (rb.body_) rebuildRigid(*rb.body_, true);
+}
+
+void PhysicsWorld::rebuildRigid(PhysicsBody& body, bool keepVelocity) {
+    Rigidbody& rb = *body.rigidbody;
+    btRigidBody* old = body.rigid();
+    glm::vec3 v = rb.pendingVelocity_, w = rb.pendingAngularVelocity_;
+    if (old) {
+        if (keepVelocity) {
+            v = toGlm(old->getLinearVelocity());
+            w = toGlm(old->getAngularVelocity());
+        }
+        world_.removeRigidBody(old);
+    }
+    if (rb.isKinematic()) v = w = glm::vec3(0.f);
+
+    // The compound: every solid collider relative to the body's (unscaled) frame.
+    const Transform& t = rb.transform();
+    const glm::quat bodyRot = t.rotation();
+    const glm::quat inv = glm::inverse(bodyRot);
+    const glm::vec3 bodyPos = t.position();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.parts.size()));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<ColliderShape> descs;
+    for (Collider* c : body.parts) {
+        descs.push_back(c->shape());
+        shapes.push_back(makeBulletShape(descs.back()));
+        const Transform& ct = c->transform();
+        const glm::quat crot = ct.rotation();
+        const glm::vec3 local = inv * (ct.position() + crot * descs.back().center - bodyPos);
+        compound->addChildShape(btTransform(toBt(inv * crot), toBt(local)), shapes.back().get());
+    }
+
+    const float mass = rb.isKinematic() ? 0.f : rb.mass();
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0.f && compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+    else if (mass > 0.f) inertia = btVector3(mass, mass, mass) * 0.1f;  // a body without colliders still turns
+
+    const btTransform pose(toBt(bodyRot), toBt(bodyPos));
+    if (!body.motion) body.motion = std::make_unique<btDefaultMotionState>(pose);
+    else body.motion->setWorldTransform(pose);
+    if (!old) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, body.motion.get(), compound.get(), inertia);
+        body.object = std::make_unique<btRigidBody>(info);
+        body.object->setUserPointer(&body);
+        body.object->setUserIndex(kOurObject);
+    } else {
+        old->setCollisionShape(compound.get());
+        old->setMassProps(mass, inertia);
+        old->updateInertiaTensor();
+    }
+    body.compound = std::move(compound);
+    body.shapes = std::move(shapes);
+    body.shapeDescs = std::move(descs);
+
+    btRigidBody& r = *body.rigid();
+    r.setWorldTransform(pose);
+    r.setInterpolationWorldTransform(pose);
+    configureRigid(body);
+    world_.addRigidBody(&r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!rb.useGravity()) r.setGravity(btVector3(0, 0, 0));
+    r.setLinearVelocity(toBt(v));
+    r.setAngularVelocity(toBt(w));
+    r.activate(true);
+    body.syncedVersion = t.version();
+}
+
+void PhysicsWorld::configureRigid(PhysicsBody& body) {
+    Rigidbody& rb = *body.rigidbody;
+    btRigidBody& r = *body.rigid();
+    int flags = r.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    r.setCollisionFlags(flags);
+    r.forceActivationState(rb.isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    int rflags = r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+    if (!rb.useGravity()) rflags |= BT_DISABLE_WORLD_GRAVITY;
+    r.setFlags(rflags);
+    r.setDamping(bulletDamping(rb.drag()), bulletDamping(rb.angularDrag()));
+    const int c = rb.constraints();
+    r.setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
+    r.setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
+    // Bullet's defaults put slowly rolling bodies to sleep; keep them moving like the content expects.
+    r.setSleepingThresholds(0.05f, 0.05f);
+}
+
+// --- Transforms in and out ---------------------------------------------------------------
+
+void PhysicsWorld::syncStandalone(PhysicsBody& body) {
+    const uint64_t v = body.collider->transform().version();
+    if (v == body.syncedVersion) return;
+    body.syncedVersion = v;
+    ColliderShape now = body.collider->shape();
+    if (!(now == body.shapeDescs[0])) {
+        // Scale changed: a new shape (the pair cache still points at the object, not the shape).
+        body.shapeDescs[0] = now;
+        auto shape = makeBulletShape(now);
+        body.object->setCollisionShape(shape.get());
+        body.shapes[0] = std::move(shape);
+    }
+    body.object->setWorldTransform(standalonePose(body));
+    world_.updateSingleAabb(body.object.get());
+}
+
+void PhysicsWorld::syncForQueries() {
+    std::vector<Collider*> moved;  // put under (or out from under) a body since the last look
+    for (auto& body : bodies_) {
+        if (body->kind == BodyKind::Rigid) continue;
+        if (body->kind != BodyKind::Character && body->syncedVersion != body->collider->transform().version() &&
+            body->collider->attachedRigidbody() != body->rigidbody) {
+            moved.push_back(body->collider);
+            continue;
+        }
+        syncStandalone(*body);
+    }
+    for (Collider* c : moved) colliderChanged(*c);
+    for (auto& body : bodies_) {
+        if (body->kind != BodyKind::Rigid || body->rigidbody->isKinematic()) continue;
+        const Transform& t = body->rigidbody->transform();
+        if (t.version() == body->syncedVersion) continue;
+        // A dynamic body moved by code: it is where its Transform says.
+        btRigidBody& r = *body->rigid();
+        const btTransform pose(toBt(t.rotation()), toBt(t.position()));
+        r.setWorldTransform(pose);
+        r.setInterpolationWorldTransform(pose);
+        body->motion->setWorldTransform(pose);
+        r.activate(true);
+        world_.updateSingleAabb(&r);
+        body->syncedVersion = t.version();
+    }
+}
+
+void PhysicsWorld::pushTransforms() {
+    syncForQueries();
+    for (auto& body : bodies_) {
+        if (body->kind != BodyKind::Rigid) continue;
+        btRigidBody& r = *body->rigid();
+        const Transform& t = body->rigidbody->transform();
+        if (body->rigidbody->isKinematic()) {
+            // Bullet reads a kinematic body's next pose from its motion state and derives the
+            // velocity it pushes others with.
+            if (t.version() != body->syncedVersion) {
+                body->motion->setWorldTransform(btTransform(toBt(t.rotation()), toBt(t.position())));
+                body->syncedVersion = t.version();
+            }
+            body->preStepVelocity = glm::vec3(0.f);
+        } else {
+            body->preStepVelocity = toGlm(r.getLinearVelocity());
+        }
+    }
+}
+
+void PhysicsWorld::pullTransforms() {
+    for (auto& body : bodies_) {
+        if (body->kind != BodyKind::Rigid || body->rigidbody->isKinematic()) continue;
+        btRigidBody& r = *body->rigid();
+        if (!r.isActive() && body->syncedVersion == body->rigidbody->transform().version()) continue;
+        Transform& t = body->rigidbody->transform();
+        const btTransform& x = r.getWorldTransform();
+        t.setPosition(toGlm(x.getOrigin()));
+        t.setRotation(glm::normalize(toGlm(x.getRotation())));
+        body->syncedVersion = t.version();
+    }
+}
+
+void PhysicsWorld::moveCharacter(CharacterController& cc) {
+    PhysicsBody* body = cc.body_;
+    if (!body || body->kind != BodyKind::Character) return;
+    body->syncedVersion = 0;
+    syncStandalone(*body);
+}
+
+void PhysicsWorld::step(float dt) {
+    pushTransforms();
+    world_.stepSimulation(dt, 0, dt);
+    pullTransforms();
+    ++stepCount_;
+    std::vector<Event> events;
+    collectContacts(events);
+    for (const Event& e : events) deliver(e);
+}
+
+}  // namespace cf::detail

@@ -1,0 +1,159 @@
+#pragma once
+// Inside of the physics system: the Bullet world and the records that tie its collision
+// objects to components. Only engine packages built on the physics system include this;
+// game code goes through Rigidbody, the colliders and Physics.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+
+namespace cf {
+class CharacterController;
+class Rigidbody;
+class GameObject;
+class Transform;
+}  // namespace cf
+
+namespace cf::detail {
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+enum class BodyKind : uint8_t {
+    Static,     // a collider without a body: never moves unless its Transform does
+    Trigger,    // a trigger collider, alone or riding on a body
+    Rigid,      // a Rigidbody with its solid colliders as one compound shape
+    Character,  // a CharacterController's capsule
+};
+
+struct PhysicsBody {
+    BodyKind kind = BodyKind::Static;
+    Collider* collider = nullptr;    // every kind but Rigid
+    Rigidbody* rigidbody = nullptr;  // Rigid: the owner; Static/Trigger: the body it rides on
+    std::vector<Collider*> parts;    // Rigid: compound children in child order
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;  // one, or one per part
+    std::vector<ColliderShape> shapeDescs;                  // what `shapes` were built from
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Rigid
+    size_t index = 0;                           // in PhysicsWorld::bodies()
+    uint64_t syncedVersion = 0;                 // Transform version last read or written
+    glm::vec3 preStepVelocity{0.f};
+
+    // The collider a contact or hit on child `part` belongs to.
+    Collider* colliderAt(int part) const;
+    bool hasBody() const { return kind == BodyKind::Rigid || kind == BodyKind::Character || rigidbody; }
+    btRigidBody* rigid() const { return kind == BodyKind::Rigid ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+    Transform& transform() const;
+    int layer() const;
+};
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    btDiscreteDynamicsWorld& bullet() { return world_; }
+    // The simulated body of a Rigidbody; null while it is not in the world.
+    static btRigidBody* bulletBody(const Rigidbody& rb);
+    // The record of one of our collision objects; null for objects added by someone else.
+    static PhysicsBody* bodyOf(const btCollisionObject* o);
+    const std::vector<std::unique_ptr<PhysicsBody>>& bodies() const { return bodies_; }
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c, bool endContacts);
+    void colliderChanged(Collider& c);
+    void addRigidbody(Rigidbody& rb);
+    void removeRigidbody(Rigidbody& rb);
+    void rigidbodyChanged(Rigidbody& rb);
+
+    // One simulation step with everything around it: Transforms in, step, Transforms out,
+    // contact callbacks.
+    void step(float dt);
+    // Brings colliders that were moved by code up to date before a query.
+    void syncForQueries();
+    // Places a character's capsule where its controller just moved it.
+    void moveCharacter(CharacterController& cc);
+
+    glm::vec3 gravity() const { return toGlm(world_.getGravity()); }
+    void setGravity(glm::vec3 g);
+    void ignoreLayers(int a, int b, bool ignore);
+    bool layersIgnored(int a, int b) const { return (ignored_[a & 31] >> (b & 31)) & 1u; }
+    bool mayTouch(const PhysicsBody& a, const PhysicsBody& b) const;
+    uint64_t stepCount() const { return stepCount_; }
+
+private:
+    struct PairKey {
+        const Collider* a;
+        const Collider* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const {
+            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+        }
+    };
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        uint64_t seen = 0;  // step in which the pair last touched
+        int event = -1;     // its entry in this step's events
+        bool fresh = true;  // began in this step
+    };
+    enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    struct Event {
+        Event(EventKind k, Ref<Collider> first, Ref<Collider> second, PairKey pk)
+            : kind(k), a(std::move(first)), b(std::move(second)), key(pk) {}
+        EventKind kind;
+        Ref<Collider> a, b;
+        PairKey key;
+        glm::vec3 velocityA{0.f}, velocityB{0.f};
+        std::vector<ContactPoint> contacts;  // normals point towards a
+    };
+
+    PhysicsBody& newBody(BodyKind kind);
+    void deleteBody(PhysicsBody& body);
+    void place(Collider& c);
+    void unplace(Collider& c);
+    void makeStandalone(Collider& c, BodyKind kind, Rigidbody* rideOn);
+    void rebuildRigid(PhysicsBody& body, bool keepVelocity);
+    void configureRigid(PhysicsBody& body);
+    void syncStandalone(PhysicsBody& body);
+    btTransform standalonePose(const PhysicsBody& body) const;
+    void pushTransforms();
+    void pullTransforms();
+    void collectContacts(std::vector<Event>& events);
+    void deliver(const Event& e);
+    void endPairsOf(const Collider& c);
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::unordered_map<PairKey, Pair, PairHash> pairs_;
+    uint32_t ignored_[32] = {};
+    uint64_t stepCount_ = 0;
+};
+
+// Builds the Bullet shape for a collider shape.
+std::unique_ptr<btCollisionShape> makeBulletShape(const ColliderShape& s);
+// The collider's world pose (its Transform's, shifted by the scaled centre).
+btTransform colliderPose(const Collider& c, const ColliderShape& s);
+
+}  // namespace cf::detail
