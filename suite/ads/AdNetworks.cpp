@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "sdk/admob/DesktopAdMob.h"
+#include "sdk/unityads/DesktopUnityAds.h"
+
 namespace cf {
 
 namespace {
@@ -18,8 +21,14 @@ Installed& installed() {
 void AdNetworks::install(std::shared_ptr<AdMobSdk> admob, std::shared_ptr<UnityAdsSdk> unity) {
     installed() = Installed{std::move(admob), std::move(unity)};
 }
-std::shared_ptr<AdMobSdk> AdNetworks::admob() { return installed().admob; }
-std::shared_ptr<UnityAdsSdk> AdNetworks::unity() { return installed().unity; }
+std::shared_ptr<AdMobSdk> AdNetworks::admob() {
+    if (!installed().admob) installed().admob = std::make_shared<DesktopAdMob>();
+    return installed().admob;
+}
+std::shared_ptr<UnityAdsSdk> AdNetworks::unity() {
+    if (!installed().unity) installed().unity = std::make_shared<DesktopUnityAds>();
+    return installed().unity;
+}
 void AdNetworks::reset() { installed() = Installed{}; }
 
 }  // namespace cf
