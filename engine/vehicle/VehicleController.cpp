@@ -1,0 +1,193 @@
+#include "engine/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/CoreLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace cf {
+namespace {
+
+// Wheels must see the road, never the car they belong to, and never trigger volumes.
+class WheelRaycaster final : public btVehicleRaycaster {
+public:
+    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+            Callback(const btVector3& a, const btVector3& b, const btCollisionObject& s)
+                : ClosestRayResultCallback(a, b), self(s) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o == &self || !o->hasContactResponse()) return false;
+                return ClosestRayResultCallback::needsCollision(proxy);
+            }
+            const btCollisionObject& self;
+        } cb(from, to, self_);
+        world_.rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        // Static colliders have no rigid body; the vehicle only needs a non-null answer.
+        return body ? const_cast<btRigidBody*>(body) : &btTypedConstraint::getFixedBody();
+    }
+
+private:
+    btDynamicsWorld& world_;
+    const btCollisionObject& self_;
+};
+
+constexpr float kMaxBrake = 100000.f;
+constexpr float kRollingResistance = 400.f;  // newtons
+
+}  // namespace
+
+VehicleController::VehicleController() = default;
+
+VehicleController::~VehicleController() { tearDown(); }
+
+void VehicleController::reflect(Reflector<VehicleController>& r) {
+    r.field("motorTorque", &VehicleController::motorTorque)
+        .field("maxSpeed", &VehicleController::maxSpeed)
+        .field("speedValue", &VehicleController::speedValue)
+        .field("brakeTorque", &VehicleController::brakeTorque)
+        .field("brakeInput", &VehicleController::brakeInput)
+        .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .field("engineRunning", &VehicleController::engineRunning)
+        .field("playerControlled", &VehicleController::playerControlled)
+        .field("wheelPositions", &VehicleController::wheelPositions)
+        .field("steeredWheels", &VehicleController::steeredWheels)
+        .field("wheelRadius", &VehicleController::wheelRadius)
+        .field("suspensionRestLength", &VehicleController::suspensionRestLength)
+        .field("suspensionStiffness", &VehicleController::suspensionStiffness)
+        .field("wheelFriction", &VehicleController::wheelFriction)
+        .field("wheelVisuals", &VehicleController::wheelVisuals)
+        .method("StartEngine", &VehicleController::startEngine)
+        .method("StopEngine", &VehicleController::stopEngine);
+}
+
+void VehicleController::setInputs(float throttle, float steer) {
+    throttle_ = std::clamp(throttle, -1.f, 1.f);
+    steer_ = std::clamp(steer, -1.f, 1.f);
+}
+
+void VehicleController::onEnable() { body_ = gameObject().getComponent<Rigidbody>(); }
+
+void VehicleController::onDisable() { tearDown(); }
+
+void VehicleController::tearDown() {
+    if (vehicle_) {
+        if (PhysicsSystem* s = PhysicsSystem::find()) s->world().bullet().removeAction(vehicle_.get());
+    }
+    vehicle_.reset();
+    raycaster_.reset();
+    chassis_ = nullptr;
+}
+
+void VehicleController::build(btRigidBody& chassis) {
+    tearDown();
+    btDiscreteDynamicsWorld& world = PhysicsSystem::get().world().bullet();
+    raycaster_ = std::make_unique<WheelRaycaster>(world, chassis);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = suspensionStiffness;
+    tuning.m_suspensionDamping = 0.3f * 2.f * std::sqrt(suspensionStiffness);
+    tuning.m_suspensionCompression = 0.2f * 2.f * std::sqrt(suspensionStiffness);
+    tuning.m_frictionSlip = wheelFriction;
+    tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.f;
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+    vehicle_->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
+    chassis.setActivationState(DISABLE_DEACTIVATION);
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    for (size_t i = 0; i < wheelPositions.size(); ++i) {
+        const glm::vec3 p = wheelPositions[i];
+        btWheelInfo& w = vehicle_->addWheel(btVector3(p.x, p.y, p.z), down, axle, suspensionRestLength, wheelRadius,
+                                            tuning, static_cast<int>(i) < steeredWheels);
+        w.m_rollInfluence = 0.1f;  // keeps the car on its wheels in hard turns
+    }
+    world.addAction(vehicle_.get());
+    chassis_ = &chassis;
+}
+
+float VehicleController::speed() const {
+    if (!vehicle_) return 0.f;
+    return vehicle_->getCurrentSpeedKmHour();
+}
+
+int VehicleController::wheelsOnGround() const {
+    if (!vehicle_) return 0;
+    int n = 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) n += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    return n;
+}
+
+void VehicleController::fixedUpdate() {
+    if (!body_) body_ = gameObject().getComponent<Rigidbody>();
+    if (!body_) return;
+    btRigidBody* chassis = detail::PhysicsWorld::bulletBody(*body_);
+    if (!chassis) {
+        tearDown();
+        return;
+    }
+    // The physics side rebuilds a body when its colliders or kinematic switch change.
+    if (chassis != chassis_) build(*chassis);
+
+    float throttle = throttle_, steer = steer_;
+    if (playerControlled) {
+        throttle = Input::getAxis("Vertical");
+        steer = Input::getAxis("Horizontal");
+    }
+    if (!engineRunning) throttle = std::min(throttle, 0.f);  // no drive; pulling back still brakes
+
+    const float kmh = speed();
+    const float ms = kmh / 3.6f;
+    float drive = 0.f, brake = std::clamp(brakeInput * brakeTorque, 0.f, kMaxBrake);
+    if (throttle > 0.f) {
+        if (ms < speedValue && kmh < maxSpeed) drive = motorTorque * throttle;
+    } else if (throttle < 0.f) {
+        if (ms > 1.f) brake = std::max(brake, std::min(brakeTorque * -throttle, kMaxBrake));
+        else if (engineRunning && -kmh < maxSpeed * 0.25f) drive = motorTorque * 0.5f * throttle;  // reverse gear
+    }
+    // Bullet takes the brake as an impulse budget per wheel and step; the tyres' grip limits
+    // what it can do, so even a huge brake stops the car instead of tipping it. A car left
+    // alone rolls to a stop.
+    const float perWheel = Time::fixedDeltaTime() / static_cast<float>(std::max(1, vehicle_->getNumWheels()));
+    // Bullet does not limit a straight-line brake by the tyres' grip, and a car braked
+    // harder than its grip allows tips over its front axle: no brake beats 0.8 g.
+    brake = std::min(brake, body_->mass() * 9.81f * 0.8f);
+    const float rolling = std::abs(throttle) < 0.01f ? kRollingResistance : 0.f;
+    const float brakeImpulse = std::max(brake, rolling) * perWheel;
+    const float steerRad = steer * maxSteerAngle * 3.14159265f / 180.f;  // positive steers to +x
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const bool steered = i < steeredWheels;
+        vehicle_->setSteeringValue(steered ? steerRad : 0.f, i);
+        vehicle_->applyEngineForce(steered ? 0.f : drive / static_cast<float>(std::max(1, vehicle_->getNumWheels() - steeredWheels)), i);
+        vehicle_->setBrake(brakeImpulse, i);
+    }
+}
+
+void VehicleController::lateUpdate() {
+    if (!vehicle_) return;
+    const size_t n = std::min(wheelVisuals.size(), static_cast<size_t>(vehicle_->getNumWheels()));
+    for (size_t i = 0; i < n; ++i) {
+        Transform* t = wheelVisuals[i].get();
+        if (!t) continue;
+        vehicle_->updateWheelTransform(static_cast<int>(i), true);
+        const btTransform& w = vehicle_->getWheelInfo(static_cast<int>(i)).m_worldTransform;
+        t->setPosition(detail::toGlm(w.getOrigin()));
+        t->setRotation(detail::toGlm(w.getRotation()));
+    }
+}
+
+}  // namespace cf

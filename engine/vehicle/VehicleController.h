@@ -1,0 +1,82 @@
+#pragma once
+// A car on four (or more) ray-cast wheels over the physics body of its object. While the
+// player controls it, it drives from the virtual axes: "Vertical" is throttle (and, below
+// zero, the brake and then reverse), "Horizontal" steers. An AI driver feeds the same inputs
+// through `setInputs`. With the engine stopped it neither drives nor reverses, whatever the
+// input; the brake still holds.
+//
+// Speeds: `speed()` is the current forward speed in km/h; `maxSpeed` (km/h) is the hard cap;
+// `speedValue` is the top speed in m/s the engine pulls up to (the shop's vehicles differ in
+// it).
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+class btRaycastVehicle;
+class btVehicleRaycaster;
+class btRigidBody;
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class Rigidbody;
+
+class VehicleController : public Behaviour {
+public:
+    VehicleController();
+    ~VehicleController() override;
+
+    float motorTorque = 4000.f;   // drive force at full throttle, newtons
+    float maxSpeed = 160.f;       // km/h
+    float speedValue = 25.f;      // m/s the engine pulls up to
+    float brakeTorque = 8000.f;   // brake force at full brake input, newtons
+    float brakeInput = 0.f;       // held brake set by code, 0..any
+    float maxSteerAngle = 32.f;   // degrees
+    bool engineRunning = false;
+    bool playerControlled = false;
+    // Wheel layout, local to the car: axle positions of the four wheels by default.
+    std::vector<glm::vec3> wheelPositions{{-0.8f, -0.2f, 1.3f}, {0.8f, -0.2f, 1.3f}, {-0.8f, -0.2f, -1.3f}, {0.8f, -0.2f, -1.3f}};
+    int steeredWheels = 2;  // the first wheels of the list steer
+    float wheelRadius = 0.38f;
+    float suspensionRestLength = 0.35f;
+    float suspensionStiffness = 30.f;
+    float wheelFriction = 4.f;
+    std::vector<Ref<Transform>> wheelVisuals;  // spun and steered to match the wheels
+
+    void startEngine() { engineRunning = true; }
+    void stopEngine() { engineRunning = false; }
+    void setPlayerControl(bool on) { playerControlled = on; }
+    bool isPlayerControlled() const { return playerControlled; }
+    // Inputs of a driver other than the player, -1..1; ignored while the player controls.
+    void setInputs(float throttle, float steer);
+    float throttleInput() const { return throttle_; }
+    float steerInput() const { return steer_; }
+
+    float speed() const;  // km/h along the car's forward axis; negative when reversing
+    int wheelsOnGround() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void fixedUpdate() override;
+    void lateUpdate() override;
+
+    static void reflect(Reflector<VehicleController>& r);
+
+private:
+    void build(btRigidBody& chassis);
+    void tearDown();
+
+    Rigidbody* body_ = nullptr;
+    btRigidBody* chassis_ = nullptr;  // the Bullet body the wheels were built on
+    std::unique_ptr<btVehicleRaycaster> raycaster_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+    float throttle_ = 0.f;
+    float steer_ = 0.f;
+};
+
+}  // namespace cf

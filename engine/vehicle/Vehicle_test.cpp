@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/CoreTesting.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleAIDriver.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehiclePackage.h"
+
+namespace cf {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+class VehicleTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::reset();
+        GameObject& ground = GameObject::create("Road");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>()->setSize({400, 1, 400});
+    }
+    VehicleController& car(glm::vec3 at = {0, 0.9f, 0}) {
+        GameObject& go = GameObject::create("Car");
+        go.transform().setPosition(at);
+        go.addComponent<BoxCollider>()->setSize({1.8f, 0.8f, 4.2f});
+        go.addComponent<Rigidbody>()->setMass(1000.f);
+        return *go.addComponent<VehicleController>();
+    }
+    void axes(float vertical, float horizontal) {
+        InputState s;
+        s.offerAxis("Vertical", vertical);
+        s.offerAxis("Horizontal", horizontal);
+        Input::applyFrame(s);
+    }
+    void drive(float seconds) { frames(static_cast<int>(seconds / kFrame), kFrame); }
+};
+
+TEST_F(VehicleTest, PlayerThrottleDrivesForwardAndSteeringRightTurnsTowardsPlusX) {
+    VehicleController& c = car();
+    drive(1.f);  // settle on the suspension
+    EXPECT_EQ(c.wheelsOnGround(), 4);
+    c.startEngine();
+    c.setPlayerControl(true);
+    axes(1.f, 0.f);
+    drive(3.f);
+    const glm::vec3 p = c.transform().position();
+    EXPECT_GT(p.z, 5.f);
+    EXPECT_NEAR(p.x, 0.f, 0.5f);
+    EXPECT_GT(c.speed(), 20.f);
+    axes(1.f, 1.f);
+    drive(2.f);
+    EXPECT_GT(c.transform().position().x, p.x + 2.f) << "steering right turns towards +x";
+}
+
+TEST_F(VehicleTest, AStoppedEngineWithoutControlIgnoresInput) {
+    VehicleController& c = car();
+    drive(1.f);
+    const glm::vec3 rest = c.transform().position();
+    axes(1.f, 1.f);
+    drive(3.f);
+    EXPECT_LT(glm::length(c.transform().position() - rest), 0.1f);
+    c.setPlayerControl(true);  // control without an engine: still no drive
+    drive(2.f);
+    EXPECT_LT(glm::length(c.transform().position() - rest), 0.1f);
+}
+
+TEST_F(VehicleTest, AHugeBrakeStopsTheCarOnItsWheels) {
+    VehicleController& c = car();
+    c.startEngine();
+    c.setPlayerControl(true);
+    c.speedValue = 30.f;
+    axes(1.f, 0.f);
+    drive(5.f);
+    ASSERT_GT(c.speed(), 40.f);
+    c.setPlayerControl(false);
+    c.setInputs(0.f, 0.f);
+    c.brakeInput = 100000000.f;
+    c.brakeTorque = 100000000.f;
+    drive(4.f);
+    EXPECT_LT(std::abs(c.speed()), 1.f);
+    EXPECT_GT(glm::dot(c.transform().up(), glm::vec3(0, 1, 0)), 0.95f) << "not flipped";
+}
+
+TEST_F(VehicleTest, AKinematicBodyStaysPut) {
+    VehicleController& c = car();
+    drive(1.f);
+    c.gameObject().getComponent<Rigidbody>()->setIsKinematic(true);
+    const glm::vec3 rest = c.transform().position();
+    c.startEngine();
+    c.setPlayerControl(true);
+    axes(1.f, 0.f);
+    drive(2.f);
+    EXPECT_LT(glm::length(c.transform().position() - rest), 1e-3f);
+}
+
+TEST_F(VehicleTest, TheAiDriverFollowsItsWaypointsToTheEnd) {
+    VehicleController& c = car();
+    c.startEngine();
+    GameObject& route = GameObject::create("Route");
+    for (glm::vec3 p : {glm::vec3(0, 0, 25), glm::vec3(20, 0, 45), glm::vec3(40, 0, 45)})
+        GameObject::create("wp", &route.transform()).transform().setPosition(p);
+    auto* ai = c.gameObject().addComponent<VehicleAIDriver>();
+    ai->waypointsParent = Ref<GameObject>(&route);
+    ai->targetSpeed = 10.f;
+    drive(20.f);
+    EXPECT_TRUE(ai->finished());
+    EXPECT_LT(glm::length(c.transform().position() - glm::vec3(40, c.transform().position().y, 45)), 8.f);
+}
+
+TEST_F(VehicleTest, PackageCameraFollowsItsTargetAndSettingsRegister) {
+    VehicleController& c = car();
+    GameObject& camObj = GameObject::create("PackageCamera");
+    auto* cam = camObj.addComponent<VehiclePackageCamera>();
+    EXPECT_EQ(cam->target(), nullptr);
+    cam->setTarget(&c);
+    EXPECT_EQ(cam->target(), &c);
+    drive(3.f);
+    const glm::vec3 behind = c.transform().position() - c.transform().forward() * cam->distance;
+    EXPECT_LT(glm::length(camObj.transform().position() - behind - glm::vec3(0, cam->height, 0)), 1.f);
+
+    EXPECT_EQ(VehicleSettings::instance(), nullptr);
+    auto* settings = GameObject::create("VehicleSettings").addComponent<VehicleSettings>();
+    EXPECT_EQ(VehicleSettings::instance(), settings);
+    GameObject::destroy(settings->gameObject());
+    frame();
+    EXPECT_EQ(VehicleSettings::instance(), nullptr);
+    GameObject::destroy(c.gameObject());
+    frame();
+    EXPECT_EQ(cam->target(), nullptr) << "a destroyed vehicle is no target";
+}
+
+}  // namespace
+}  // namespace cf
