@@ -70,8 +70,11 @@ bool loadStartScene(Engine& engine, const Options& o) {
         return false;
     }
     const auto& scene = std::get<StartScene>(start);
+    // A scene on the build list goes by its list entry, so the loaded scene knows its index.
+    const std::string path =
+        scene.buildIndex >= 0 ? buildList()[static_cast<std::size_t>(scene.buildIndex)] : scene.file.string();
     try {
-        engine.scenes().loadSceneFileNow(scene.file.string());
+        engine.scenes().loadSceneFileNow(path);
     } catch (const SceneError& e) {
         Log::error(e.what());
         return false;

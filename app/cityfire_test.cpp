@@ -289,6 +289,16 @@ TEST_F(Cityfire, ADamagedStoreIsSetAsideAndTheGameStarts) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), "initOnce|int|100"), rows.end()) << "the fresh store took the seeding";
 }
 
+TEST_F(Cityfire, AutoplayWalksTheBuildListFromSceneZero) {
+    ASSERT_EQ(run({"--autoplay", "--level", "2"}), 0) << testing::readFile(logFile());
+    const auto lines = log();
+    for (const char* scene : {"scene 0 ", "scene 1 ", "scene 2 ", "scene 3 "})
+        EXPECT_TRUE(hasLineContaining(lines, "I autoplay: ", scene)) << scene;
+    EXPECT_TRUE(hasLineContaining(lines, "I autoplay: ", "done"));
+    const auto rows = storeRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "CURRENTLEVEL1|int|2"), rows.end()) << "--level is the level played";
+}
+
 TEST_F(Cityfire, CommandLineMistakesExitWithTwo) {
     EXPECT_EQ(run({"--frames", "-3"}), 2);
     EXPECT_EQ(run({"--platform", "amiga"}), 2);
