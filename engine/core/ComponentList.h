@@ -41,8 +41,12 @@ public:
             // One try around the whole run keeps the per-entry cost at a load, a test and
             // the virtual call.
             try {
-                for (; i < n; ++i)
+                for (; i < n; ++i) {
+                    // Components live scattered on their objects; fetching a few ahead hides
+                    // most of the miss on each one's virtual table pointer.
+                    if (i + kPrefetchAhead < n) __builtin_prefetch(items_[i + kPrefetchAhead]);
                     if (Component* c = items_[i]) fn(*c);
+                }
             } catch (...) {
                 onError(items_[i], std::current_exception());
                 ++i;
@@ -64,6 +68,8 @@ public:
     }
 
 private:
+    static constexpr size_t kPrefetchAhead = 8;
+
     void squeeze() {
         if (holes_ == 0) return;
         size_t out = 0;
