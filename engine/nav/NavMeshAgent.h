@@ -1,0 +1,72 @@
+#pragma once
+// Walks its object over the scene's navigation mesh to a destination, around whatever the
+// mesh was built to avoid. The path is planned when the destination is set; each frame the
+// agent moves `speed` units per second of game time along it and turns to face where it goes.
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Behaviour.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+
+class NavMeshAgent : public Behaviour {
+public:
+    float speed = 3.5f;
+    float angularSpeed = 360.f;  // degrees per second
+    float stoppingDistance = 0.f;
+    float baseOffset = 0.f;      // height of the object's origin above the mesh
+    bool updatePosition = true;  // off: the agent plans and advances but leaves the Transform
+    bool updateRotation = true;
+    bool updateUpAxis = true;    // off: turning keeps the object's own up axis
+    int areaMask = -1;
+
+    // Plans a path from where the agent stands. False (and no movement) when either end is
+    // off the mesh.
+    bool setDestination(glm::vec3 target);
+    glm::vec3 destination() const { return destination_; }
+    bool hasPath() const { return !corners_.empty(); }
+    bool pathPending() const { return false; }  // planning is immediate
+    // Distance left along the path; 0 once arrived, infinity without a path.
+    float remainingDistance() const;
+    bool isStopped() const { return stopped_; }
+    void setIsStopped(bool on) { stopped_ = on; }
+    void stop() { stopped_ = true; }
+    void resume() { stopped_ = false; }
+    void resetPath();
+    // Where the agent is on the mesh (the Transform follows unless updatePosition is off).
+    glm::vec3 nextPosition() const { return position_; }
+    // Puts the agent at a point of the mesh (the nearest one), dropping its path.
+    bool warp(glm::vec3 p);
+    glm::vec3 velocity() const { return velocity_; }
+
+    void onEnable() override;
+    void advance(float dt);
+    static void reflect(Reflector<NavMeshAgent>& r);
+
+private:
+    bool enrolled_ = false;
+    bool placed_ = false;
+    bool stopped_ = false;
+    glm::vec3 destination_{0.f};
+    glm::vec3 position_{0.f};
+    glm::vec3 velocity_{0.f};
+    std::vector<glm::vec3> corners_;  // still to reach, in order
+};
+
+// Marks an object's colliders as ground agents may walk on (navigation area `area`).
+// Every other solid collider without a rigid body is an obstacle the mesh leaves out.
+class NavWalkable : public Component {
+public:
+    int area = 0;
+    static void reflect(Reflector<NavWalkable>& r);
+};
+
+namespace nav {
+void registerTypes();
+}  // namespace nav
+
+}  // namespace cf
