@@ -32,6 +32,7 @@ struct SweepResult {
     bool hit = false;
     float fraction = 1.f;
     glm::vec3 normal{0.f};
+    glm::vec3 point{0.f};
 };
 
 // What blocks a character: every solid collider except its own, and nothing it moves away
@@ -76,6 +77,7 @@ SweepResult sweep(PhysicsWorld& w, const PhysicsBody& self, glm::vec3 from, glm:
     out.hit = true;
     out.fraction = cb.m_closestHitFraction;
     out.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
+    out.point = toGlm(cb.m_hitPointWorld);
     return out;
 }
 
@@ -132,48 +134,66 @@ int CharacterController::move(glm::vec3 displacement) {
     w.syncForQueries();
 
     const glm::vec3 start = capsuleCenter();
-    glm::vec3 pos = start;
     const glm::vec3 up(0.f, 1.f, 0.f);
     const float walkable = std::cos(glm::radians(std::clamp(slopeLimit_, 0.f, 90.f)));
-    glm::vec3 horizontal(displacement.x, 0.f, displacement.z);
+    const glm::vec3 horizontal(displacement.x, 0.f, displacement.z);
     const float vertical = displacement.y;
-    int flags = CollidedNone;
+    const float footY = start.y - shape().height * 0.5f;
 
+    struct Outcome {
+        glm::vec3 pos;
+        int flags = CollidedNone;
+        bool perched = false;  // a step-up came down on something higher than a step
+    };
     // Climbing: lift by the step height first, move, then come back down onto whatever is
-    // there. Only from the ground: in the air there is nothing to step from.
-    float lifted = 0.f;
-    if (isGrounded() && stepOffset_ > 0.f && glm::length(horizontal) > kTiny && vertical <= 0.f) {
-        const glm::vec3 before = pos;
-        advance(w, *self, pos, up * stepOffset_);
-        lifted = pos.y - before.y;
-    }
-    if (vertical > 0.f && advance(w, *self, pos, up * vertical).hit) flags |= CollidedAbove;
-
-    glm::vec3 remaining = horizontal;
-    for (int i = 0; i < kSlideIterations && glm::length(remaining) > kTiny; ++i) {
-        const SweepResult r = advance(w, *self, pos, remaining);
-        if (!r.hit) break;
-        flags |= CollidedSides;
-        glm::vec3 n = r.normal;
-        if (n.y < walkable) {
-            // A wall (or a slope too steep to walk): slide along it without climbing it.
-            n.y = 0.f;
-            if (glm::length(n) < kTiny) break;
-            n = glm::normalize(n);
+    // there (or fall the rest of the way).
+    auto attempt = [&](float stepUp) {
+        Outcome o{start};
+        float lifted = 0.f;
+        if (stepUp > 0.f) {
+            advance(w, *self, o.pos, up * stepUp);
+            lifted = o.pos.y - start.y;
         }
-        remaining *= (1.f - r.fraction);
-        remaining -= glm::dot(remaining, n) * n;
-    }
+        if (vertical > 0.f && advance(w, *self, o.pos, up * vertical).hit) o.flags |= CollidedAbove;
 
-    const float down = lifted + std::max(0.f, -vertical);
-    if (down > 0.f) {
-        const SweepResult r = advance(w, *self, pos, -up * down);
-        if (r.hit && r.normal.y > 0.f) flags |= CollidedBelow;
-        if (r.hit && lifted > 0.f && r.normal.y < walkable && vertical >= 0.f) {
-            // Stepped onto something too steep to stand on: undo the climb.
-            pos = start + glm::vec3(pos.x - start.x, 0.f, pos.z - start.z);
+        glm::vec3 remaining = horizontal;
+        for (int i = 0; i < kSlideIterations && glm::length(remaining) > kTiny; ++i) {
+            const SweepResult r = advance(w, *self, o.pos, remaining);
+            if (!r.hit) break;
+            o.flags |= CollidedSides;
+            glm::vec3 n = r.normal;
+            if (n.y < walkable) {
+                // A wall (or a slope too steep to walk): slide along it without climbing it.
+                n.y = 0.f;
+                if (glm::length(n) < kTiny) break;
+                n = glm::normalize(n);
+            }
+            remaining *= (1.f - r.fraction);
+            remaining -= glm::dot(remaining, n) * n;
         }
-    }
+
+        // Down by what was lifted and fallen, probing a little further: ground within the
+        // skin counts as touched, or a slow fall would never land.
+        const float down = lifted + std::max(0.f, -vertical);
+        const float probe = down + 2.f * kSkin;
+        const SweepResult r = sweep(w, *self, o.pos, -up * probe);
+        if (!r.hit) {
+            o.pos.y -= down;
+        } else {
+            o.pos.y -= std::clamp(r.fraction * probe - kSkin, 0.f, down);
+            if (r.normal.y > 0.f) o.flags |= CollidedBelow;
+            // Coming down on the edge of a step is how a step is climbed; coming down on
+            // anything higher than the step height means the lift carried us onto it.
+            o.perched = lifted > 0.f && r.normal.y < walkable && r.point.y > footY + stepOffset_ + kSkin;
+        }
+        return o;
+    };
+
+    const bool mayStep = isGrounded() && stepOffset_ > 0.f && glm::length(horizontal) > kTiny && vertical <= 0.f;
+    Outcome o = attempt(mayStep ? stepOffset_ : 0.f);
+    if (o.perched) o = attempt(0.f);
+    const glm::vec3 pos = o.pos;
+    const int flags = o.flags;
 
     flags_ = flags;
     const float dt = Time::deltaTime();

@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTesting.h"
+
+namespace cf {
+namespace {
+
+using testing::makeBall;
+using testing::makeBox;
+
+class QueriesTest : public testing::EngineTest {};
+
+TEST_F(QueriesTest, RaycastReportsTheNearestColliderOnTheMaskedLayers) {
+    GameObject& near = makeBox("Near", {0, 0, 5});
+    GameObject& trigger = makeBox("Zone", {0, 0, 3}, glm::vec3(1.f), true);
+    GameObject& far = makeBox("Far", {0, 0, 10});
+    near.setLayer(0);
+    far.setLayer(9);
+    trigger.setLayer(9);
+    struct Case {
+        const char* what;
+        int mask;
+        QueryTriggers triggers;
+        const GameObject* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {"everything", Physics::kAllLayers, QueryTriggers::Collide, &trigger, 2.5f},
+        {"no triggers", Physics::kAllLayers, QueryTriggers::Ignore, &near, 4.5f},
+        {"layer 9 only", 1 << 9, QueryTriggers::Ignore, &far, 9.5f},
+        {"layer 9 with triggers", 1 << 9, QueryTriggers::Collide, &trigger, 2.5f},
+        {"nothing on layer 4", 1 << 4, QueryTriggers::Collide, nullptr, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool found = Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100.f, c.mask, c.triggers);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.gameObject(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.f, 1e-3f);
+    }
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 4.f, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 0}));  // no direction: nothing, no crash
+}
+
+TEST_F(QueriesTest, RaycastAllListsEveryHitNearestFirst) {
+    makeBox("A", {0, 0, 8});
+    makeBox("B", {0, 0, 3});
+    const auto hits = Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 50.f);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject()->name(), "B");
+    EXPECT_EQ(hits[1].gameObject()->name(), "A");
+}
+
+TEST_F(QueriesTest, RaycastNamesTheChildColliderOfACompoundBody) {
+    GameObject& car = GameObject::create("Car");
+    GameObject& front = GameObject::create("Front", &car.transform());
+    front.transform().setLocalPosition({0, 0, 2});
+    front.addComponent<BoxCollider>();
+    GameObject& back = GameObject::create("Back", &car.transform());
+    back.transform().setLocalPosition({0, 0, -2});
+    back.addComponent<BoxCollider>();
+    car.addComponent<Rigidbody>()->setIsKinematic(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 5, -2}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), &back);
+    EXPECT_EQ(hit.rigidbody, car.getComponent<Rigidbody>());
+    ASSERT_TRUE(Physics::raycast({0, 5, 2}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), &front);
+}
+
+TEST_F(QueriesTest, SphereCastFindsADoorAheadEvenWhenItStartsTouchingIt) {
+    // The walker's own capsule is at the start point and on a masked layer: it is skipped.
+    GameObject& walker = GameObject::create("Walker");
+    walker.setLayer(8);
+    walker.addComponent<CharacterController>();
+    struct Case {
+        float doorAhead;  // distance from the start point to the door's face
+        bool found;
+        float distance;
+    };
+    const Case cases[] = {{0.4f, true, 0.f}, {0.9f, true, 0.3f}, {1.05f, true, 0.45f}, {1.2f, false, 0.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doorAhead);
+        GameObject& door = makeBox("Door", {0, 0, c.doorAhead + 0.05f}, {1, 2, 0.1f});
+        door.setLayer(10);
+        RaycastHit hit;
+        const bool found = Physics::sphereCast(walker.transform().position(), 0.6f, walker.transform().forward(), hit,
+                                               0.5f, (1 << 8) | (1 << 10));
+        ASSERT_EQ(found, c.found);
+        if (found) {
+            EXPECT_EQ(hit.transform(), &door.transform());
+            EXPECT_NEAR(hit.distance, c.distance, 0.01f);
+        }
+        GameObject::destroyImmediate(door);
+    }
+}
+
+TEST_F(QueriesTest, OverlapSphereListsWhatTouchesIt) {
+    makeBox("Inside", {0, 0, 0});
+    makeBox("Touching", {1.2f, 0, 0});
+    makeBox("Away", {5, 0, 0});
+    makeBox("Zone", {0, 1, 0}, glm::vec3(1.f), true);
+    std::vector<std::string> names;
+    for (Collider* c : Physics::overlapSphere({0, 0, 0}, 1.f, Physics::kAllLayers, QueryTriggers::Ignore))
+        names.push_back(c->name());
+    EXPECT_THAT(names, ::testing::UnorderedElementsAre("Inside", "Touching"));
+}
+
+TEST_F(QueriesTest, StaticCollidersMovedByCodeAreFoundWhereTheyAreNow) {
+    GameObject& wall = makeBox("Wall", {0, 0, 5});
+    frame(0.02f);
+    wall.transform().setPosition({0, 0, 20});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+    wall.transform().setLocalScale({1, 1, 4});
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 18.f, 1e-3f);
+}
+
+TEST_F(QueriesTest, IgnoredLayerPairsPassThroughEachOther) {
+    GameObject& ground = makeBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    ground.setLayer(3);
+    GameObject& ghost = makeBall("Ghost", {0, 1, 0});
+    ghost.setLayer(4);
+    Physics::ignoreLayerCollision(3, 4);
+    EXPECT_TRUE(Physics::getIgnoreLayerCollision(4, 3));
+    frames(50, 0.02f);
+    EXPECT_LT(ghost.transform().position().y, -1.f);
+}
+
+}  // namespace
+}  // namespace cf
