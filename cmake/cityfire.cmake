@@ -25,10 +25,13 @@ function(cf_module name)
   if(tests AND CITYFIRE_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock_main)
+    # The tests run through `cmake -E env` so every one of them sees the whole environment
+    # (a list-valued ENVIRONMENT property does not survive test discovery).
+    set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
+      "${CMAKE_COMMAND};-E;env;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;CITYFIRE_BIN_DIR=${PROJECT_BINARY_DIR}/app")
     # Every test case runs in its own process, so static state starts clean.
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;CITYFIRE_BIN_DIR=${PROJECT_BINARY_DIR}/app")
+      DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
