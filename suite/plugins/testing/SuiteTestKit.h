@@ -65,7 +65,8 @@ inline bool pumpUntil(Engine& engine, const std::function<bool()>& done, double 
 // A server on 127.0.0.1 on a free port; handlers are set before start().
 class PublisherServer {
 public:
-    PublisherServer() = default;
+    // One request per connection: a kept-alive connection would hold stop() for seconds.
+    PublisherServer() { server_.set_keep_alive_max_count(1); }
     ~PublisherServer() { stop(); }
     PublisherServer(const PublisherServer&) = delete;
     PublisherServer& operator=(const PublisherServer&) = delete;
