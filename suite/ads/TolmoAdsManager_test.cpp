@@ -1,5 +1,6 @@
 #include "suite/ads/TolmoAdsManager.h"
 
+#include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -8,6 +9,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
 #include "suite/ads/AdsTesting.h"
+#include "suite/ads/crosspromotion/CrossPromoInterstitial.h"
+#include "suite/ads/crosspromotion/CrossPromotionServerController.h"
 
 namespace cf {
 namespace {
@@ -181,6 +184,29 @@ TEST_F(AdsManagerTest, InterstitialWalkThatFindsNothingOnlyLogs) {
                                          adsLine("TolmoAd Ad not available")));
     EXPECT_THAT(popup->alerts(), IsEmpty());
     EXPECT_THAT(unity->shows(), IsEmpty());
+}
+
+TEST_F(AdsManagerTest, TolmoAdsInterstitialShowsTheCrossPromotionPanelWithoutReload) {
+    GameObject& panel = GameObject::create("CrossPromoPanel");
+    panel.setActive(false);
+    GameObject& host = GameObject::create("CrossPromoInterstitial");
+    auto* cross = host.addComponent<CrossPromoInterstitial>();
+    cross->_interstitialPanel = Ref<GameObject>(&panel);
+    TolmoAdsManager& m = addManager();
+    frame();
+    configure(m, document());
+    takeLines();
+    CrossPromotionServerController::_onInterstitialLoaded.raise(
+        {AppDetails{"https://play.google.com/store/apps/details?id=com.brisomar.other", "com.brisomar.other", nullptr}});
+    EXPECT_THAT(takeLines(), Contains(adsLine("_onAdLoaded: Interstitial")));
+    const int loadsBefore = admob->lastInterstitial()->loadCount();
+    m.ShowInterstitial(PlaceholderName::LvlSelectNext);
+    EXPECT_THAT(takeLines(), ::testing::IsSupersetOf({adsLine("ShowInterstitial(): PlaceholderName LvlSelectNext Found"),
+                                                       adsLine("ShowInterstitial(): Adnetwork TOLMOADS Found")}));
+    EXPECT_TRUE(panel.activeSelf());
+    frames(5, 0.3f);
+    EXPECT_EQ(admob->lastInterstitial()->loadCount(), loadsBefore);  // the house ad is not reloaded
+    EXPECT_THAT(unity->loads(), ElementsAre("video", "rewardedVideo"));
 }
 
 TEST_F(AdsManagerTest, UnityInterstitialShowsDefaultPlacementAndFinishLiftsPauseWithoutCallback) {
@@ -406,6 +432,66 @@ TEST_F(AdsManagerTest, EventsAfterTheManagerIsGoneAreDropped) {
     }).join();
     frames(2);
     EXPECT_THAT(log.lines(), Not(Contains(adsLine("HandleRewardedAdOpening event received"))));
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+TEST_F(AdsManagerTest, SceneValuesLoadFromASceneFile) {
+    engine.scenes().loadSceneTextNow(R"({"name": "splash", "objects": [{"id": "ads", "name": "Ads", "components": [
+      {"type": "TolmoAdsManager", "_TolmoLogs": false, "_AllEnabled": true, "_TestMode": true,
+       "_tolmoAdNetworkIDS": {"_admobAppID": "ca-app-pub-1~2", "_unityAppID": null},
+       "_tolmoAdType": {
+         "_tolmoBannerMediation": {"_isEnabled": true, "_position": "BottomLeft", "_size": "SmartBanner", "_adNetworkName": ["UNITY"]},
+         "_tolmoInterstitialMediation": {"_placeHolder": [{"_placeholderName": "MainMenuPlay", "_adNetworkName": ["ADMOB", "TOLMOADS"]}]},
+         "_tolmoRewardedMediation": {"_placeHolder": [{"_placeholderName": 16, "_adNetworkName": [1]}]}}}]}]})");
+    TolmoAdsManager* m = TolmoAdsManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->_TolmoLogs);  // the scene value until the manager is first active
+    EXPECT_TRUE(m->_AllEnabled);
+    EXPECT_TRUE(m->_TestMode);
+    EXPECT_EQ(m->_tolmoAdNetworkIDS._admobAppID, "ca-app-pub-1~2");
+    EXPECT_FALSE(m->_tolmoAdNetworkIDS._unityAppID.has_value());
+    const TolmoAdType& t = m->_tolmoAdType;
+    EXPECT_EQ(t._tolmoBannerMediation._position, BannerPosition::BottomLeft);
+    EXPECT_EQ(t._tolmoBannerMediation._size, BannerSize::SmartBanner);
+    EXPECT_THAT(t._tolmoBannerMediation._adNetworkName, ElementsAre(AdNetworkName::UNITY));
+    ASSERT_EQ(t._tolmoInterstitialMediation._placeHolder.size(), 1u);
+    EXPECT_THAT(t._tolmoInterstitialMediation._placeHolder[0]._adNetworkName,
+                ElementsAre(AdNetworkName::ADMOB, AdNetworkName::TOLMOADS));
+    EXPECT_EQ(t._tolmoRewardedMediation._placeHolder.at(0)._placeholderName, PlaceholderName::LvlRetryRewarded);
+    frame();
+    EXPECT_TRUE(m->_TolmoLogs);
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+TEST_F(AdsManagerTest, EventsRaisedWhileFramesRunAreAllHandedOverInOrder) {
+    TolmoAdsManager& m = addManager();
+    frame();
+    configure(m, document());
+    takeLines();
+    std::atomic<bool> done = false;
+    std::thread sdk([this, &done] {
+        for (int i = 0; i < 200; ++i) unity->raiseReady("p" + std::to_string(i));
+        done = true;
+    });
+    while (!done) frame();
+    sdk.join();
+    frame();
+    std::vector<std::string> ready;
+    for (const std::string& l : takeLines())
+        if (l.find("OnUnityAdsReady") != std::string::npos) ready.push_back(l);
+    ASSERT_EQ(ready.size(), 200u);
+    EXPECT_EQ(ready.front(), adsLine("Unity ads: OnUnityAdsReady p0"));
+    EXPECT_EQ(ready.back(), adsLine("Unity ads: OnUnityAdsReady p199"));
 }
 
 }  // namespace
