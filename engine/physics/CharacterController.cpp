@@ -120,11 +120,7 @@ glm::vec3 CharacterController::capsuleCenter() const { return transform().positi
 
 int CharacterController::move(glm::vec3 displacement) {
     PhysicsSystem* system = PhysicsSystem::find();
-    PhysicsBody* self = nullptr;
-    if (system) {
-        for (const auto& b : system->world().bodies())
-            if (b->collider == this) self = b.get();
-    }
+    PhysicsBody* self = system ? physicsBody() : nullptr;
     if (!self || !std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z)) {
         detail::logError(self ? "CharacterController.move of '" + name() + "' got a displacement that is not a number"
                               : "CharacterController.move called on the inactive controller of '" + name() + "'");

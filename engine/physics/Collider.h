@@ -53,6 +53,8 @@ public:
 protected:
     // Subclasses call this when a size field changes at run time.
     void shapeChanged();
+    // Where the world keeps this collider; null while it is not in the world.
+    detail::PhysicsBody* physicsBody() const { return body_; }
 
     bool isTrigger_ = false;
     glm::vec3 center_{0.f};

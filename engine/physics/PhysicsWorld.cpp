@@ -41,6 +41,13 @@ float bulletDamping(float drag) {
 }
 
 bool isCharacter(const Collider& c) { return dynamic_cast<const CharacterController*>(&c) != nullptr; }
+
+// Bullet's body frame sits at the centre of mass; the Transform's at the object's origin.
+btTransform bodyPose(const Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    const glm::quat rot = t.rotation();
+    return btTransform(toBt(rot), toBt(t.position() + rot * rb.centerOfMass()));
+}
 }  // namespace
 
 Collider* PhysicsBody::colliderAt(int part) const {
@@ -295,7 +302,7 @@ void PhysicsWorld::rebuildRigid(PhysicsBody& body, bool keepVelocity) {
     const Transform& t = rb.transform();
     const glm::quat bodyRot = t.rotation();
     const glm::quat inv = glm::inverse(bodyRot);
-    const glm::vec3 bodyPos = t.position();
+    const glm::vec3 bodyPos = t.position() + bodyRot * rb.centerOfMass();
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.parts.size()));
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<ColliderShape> descs;
@@ -313,7 +320,7 @@ void PhysicsWorld::rebuildRigid(PhysicsBody& body, bool keepVelocity) {
     if (mass > 0.f && compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
     else if (mass > 0.f) inertia = btVector3(mass, mass, mass) * 0.1f;  // a body without colliders still turns
 
-    const btTransform pose(toBt(bodyRot), toBt(bodyPos));
+    const btTransform pose = bodyPose(rb);
     if (!body.motion) body.motion = std::make_unique<btDefaultMotionState>(pose);
     else body.motion->setWorldTransform(pose);
     if (!old) {
@@ -396,7 +403,7 @@ void PhysicsWorld::syncForQueries() {
         if (t.version() == body->syncedVersion) continue;
         // A dynamic body moved by code: it is where its Transform says.
         btRigidBody& r = *body->rigid();
-        const btTransform pose(toBt(t.rotation()), toBt(t.position()));
+        const btTransform pose = bodyPose(*body->rigidbody);
         r.setWorldTransform(pose);
         r.setInterpolationWorldTransform(pose);
         body->motion->setWorldTransform(pose);
@@ -416,7 +423,7 @@ void PhysicsWorld::pushTransforms() {
             // Bullet reads a kinematic body's next pose from its motion state and derives the
             // velocity it pushes others with.
             if (t.version() != body->syncedVersion) {
-                body->motion->setWorldTransform(btTransform(toBt(t.rotation()), toBt(t.position())));
+                body->motion->setWorldTransform(bodyPose(*body->rigidbody));
                 body->syncedVersion = t.version();
             }
             body->preStepVelocity = glm::vec3(0.f);
@@ -433,8 +440,9 @@ void PhysicsWorld::pullTransforms() {
         if (!r.isActive() && body->syncedVersion == body->rigidbody->transform().version()) continue;
         Transform& t = body->rigidbody->transform();
         const btTransform& x = r.getWorldTransform();
-        t.setPosition(toGlm(x.getOrigin()));
-        t.setRotation(glm::normalize(toGlm(x.getRotation())));
+        const glm::quat rot = glm::normalize(toGlm(x.getRotation()));
+        t.setRotation(rot);
+        t.setPosition(toGlm(x.getOrigin()) - rot * body->rigidbody->centerOfMass());
         body->syncedVersion = t.version();
     }
 }

@@ -70,6 +70,11 @@ void Rigidbody::setAngularDrag(float d) {
     changed();
 }
 
+void Rigidbody::setCenterOfMass(glm::vec3 local) {
+    centerOfMass_ = local;
+    changed();
+}
+
 void Rigidbody::setConstraints(int bits) {
     constraints_ = bits & FreezeAll;
     changed();
@@ -191,6 +196,7 @@ void Rigidbody::reflect(Reflector<Rigidbody>& r) {
         .field("useGravity", &Rigidbody::useGravity_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("constraints", &Rigidbody::constraints_)
+        .field("centerOfMass", &Rigidbody::centerOfMass_)
         .method<bool>("setIsKinematic", &Rigidbody::setIsKinematic);
 }
 

@@ -59,6 +59,11 @@ public:
     int constraints() const { return constraints_; }
     void setConstraints(int bits);
 
+    // Where the body balances, in the object's own (unscaled) space; the origin unless set.
+    // A low centre of mass keeps a car on its wheels.
+    glm::vec3 centerOfMass() const { return centerOfMass_; }
+    void setCenterOfMass(glm::vec3 local);
+
     glm::vec3 velocity() const;
     void setVelocity(glm::vec3 v);
     glm::vec3 angularVelocity() const;  // radians per second
@@ -101,6 +106,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     int constraints_ = FreezeNone;
+    glm::vec3 centerOfMass_{0.f};
     // Velocities set while the body is not simulated; applied when it joins the world.
     glm::vec3 pendingVelocity_{0.f};
     glm::vec3 pendingAngularVelocity_{0.f};

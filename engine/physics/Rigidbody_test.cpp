@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/CoreLog.h"
 #include "engine/core/Time.h"
@@ -133,6 +134,24 @@ TEST_F(RigidbodyTest, ExplosionPushesNearbyBodiesOutwardOnce) {
     // Once: the speed does not keep growing.
     frames(3, 0.02f);
     EXPECT_NEAR(near.getComponent<Rigidbody>()->velocity().x, v.x, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, ABodyTurnsAboutItsCenterOfMass) {
+    GameObject& bar = makeBox("Bar", {0, 0, 0}, {3, 0.2f, 0.2f});
+    auto* rb = bar.addComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    rb->setAngularDrag(0.f);
+    rb->setCenterOfMass({1, 0, 0});
+    frames(5, 0.02f);
+    EXPECT_NEAR(glm::length(bar.transform().position()), 0.f, 1e-5f);  // at rest nothing drifts
+    rb->setAngularVelocity({0, glm::pi<float>(), 0});
+    frames(50, 0.02f);
+    // Half a turn about the point 1 to the right: the origin ends 2 to the right.
+    EXPECT_NEAR(bar.transform().position().x, 2.f, 0.02f);
+    EXPECT_NEAR(bar.transform().position().z, 0.f, 0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({3.4f, 5, 0}, {0, -1, 0}, hit));  // the bar now spans x 0.5 .. 3.5
+    EXPECT_EQ(hit.gameObject(), &bar);
 }
 
 TEST_F(RigidbodyTest, VelocitySetOnAnInactiveObjectAppliesWhenItWakes) {
