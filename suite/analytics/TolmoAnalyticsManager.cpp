@@ -176,7 +176,8 @@ void TolmoAnalyticsManager::start() {
 }
 
 Routine TolmoAnalyticsManager::startUp() {
-    co_await TolmoAnalyticsServerController::Instance().DownloadAllJsonData(*this);
+    Routine download = TolmoAnalyticsServerController::Instance().DownloadAllJsonData(*this);
+    co_await std::move(download);
     LogEvent("GameLaunch-" + std::string(Application::identifier()));
     LogEvent("VersionNo-" + std::string(Application::version()));
     LogEvent("DomainName_" + std::string(tolmoName(TolmoAllPluginsDonotDestroy::domain())));

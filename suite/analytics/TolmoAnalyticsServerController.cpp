@@ -59,7 +59,9 @@ Routine TolmoAnalyticsServerController::DownloadAllJsonData(TolmoAnalyticsManage
     baseURL = base + TolmoAnalyticsURL;
     packagesURL = std::string(Application::identifier()) + ".json";
     const std::shared_ptr<WebRequest> request = WebRequest::get(baseURL + packagesURL + randomSuffix());
-    co_await waitUntil([request] { return request->isDone(); });
+    // g++ 12 destroys temporaries of a co_await operand twice: the awaitable is a named local.
+    WaitUntil requestDone = waitUntil([request] { return request->isDone(); });
+    co_await requestDone;
 
     if (request->isHttpError()) {
         TolmoLogsManager::DebugLogError(manager.gameObject(), request->error());
