@@ -158,11 +158,11 @@ TEST_F(Widgets, EveryWidgetFieldSurvivesASceneFileRoundTrip) {
     // Each component of the file, written back field by field, gives the file's values.
     std::function<void(const json::Value&, const GameObject&)> compare = [&](const json::Value& node,
                                                                              const GameObject& go) {
-        for (const json::Value& spec : node.getArray("components").array()) {
-            const std::string type = spec.getString("type");
+        for (const json::Value& entry : node.getArray("components").array()) {
+            const std::string type = entry.getString("type");
             const Component* c = go.getComponentByTypeName(type);
             ASSERT_NE(c, nullptr) << type;
-            for (const auto& [field, value] : spec.members()) {
+            for (const auto& [field, value] : entry.members()) {
                 if (field == "type") continue;
                 const FieldInfo* info = c->typeInfo().field(field);
                 ASSERT_NE(info, nullptr) << type << "." << field;
