@@ -1,7 +1,14 @@
 #include "app/registerTypes.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Reflection.h"
+#include "engine/motion/registerMotionTypes.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/registerPhysicsTypes.h"
+#include "engine/render/registerRenderTypes.h"
+#include "engine/vehicle/VehiclePackage.h"
 #include "engine/ui/UiTypes.h"
+#include "game/play/registerPlayTypes.h"
 #include "game/progress/registerProgressTypes.h"
 #include "suite/ads/crosspromotion/registerCrossPromotionTypes.h"
 #include "suite/ads/hooks/registerAdsHooksTypes.h"
@@ -13,7 +20,14 @@ namespace cf {
 void registerAllTypes() {
     registerCoreTypes();
     ui::registerTypes();
+    audio::registerTypes();
+    physics::registerTypes();
+    vehicle::registerTypes();
+    nav::registerTypes();
+    motion::registerTypes();
+    render::registerTypes();
     registerProgressTypes();
+    play::registerTypes();
     suite::registerPluginTypes();
     suite::registerAdsTypes();
     suite::registerCrossPromotionTypes();

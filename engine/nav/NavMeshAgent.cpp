@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/CoreLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -110,8 +111,18 @@ void NavMeshAgent::advance(float dt) {
     }
 }
 
+void NavGoTo::reflect(Reflector<NavGoTo>& r) { r.field("target", &NavGoTo::target); }
+
+void NavGoTo::start() {
+    auto* agent = gameObject().getComponent<NavMeshAgent>();
+    if (!agent || !target) return;
+    if (!agent->setDestination(target->position()))
+        detail::logError("NavGoTo on " + name() + ": no path to " + target->name());
+}
+
 namespace nav {
 void registerTypes() {
+    TypeRegistry::add<NavGoTo>("NavGoTo");
     TypeRegistry::add<NavMeshAgent>("NavMeshAgent");
     TypeRegistry::add<NavWalkable>("NavWalkable");
 }

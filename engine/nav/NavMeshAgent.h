@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 namespace cf {
 
@@ -63,6 +64,14 @@ class NavWalkable : public Component {
 public:
     int area = 0;
     static void reflect(Reflector<NavWalkable>& r);
+};
+
+// Sends the agent of its object to `target` when it starts (demo and test scenes).
+class NavGoTo : public Behaviour {
+public:
+    Ref<Transform> target;
+    void start() override;
+    static void reflect(Reflector<NavGoTo>& r);
 };
 
 namespace nav {

@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/ContactLogger.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -18,6 +19,8 @@ void registerTypes() {
     TypeRegistry::add<CapsuleCollider>("CapsuleCollider");
     TypeRegistry::add<MeshCollider>("MeshCollider");
     TypeRegistry::add<CharacterController>("CharacterController");
+    TypeRegistry::add<ContactLogger>("ContactLogger");
+    TypeRegistry::add<SimpleWalker>("SimpleWalker");
     TypeRegistry::addEnum<PrimitiveType>({{"cube", PrimitiveType::Cube},
                                           {"sphere", PrimitiveType::Sphere},
                                           {"capsule", PrimitiveType::Capsule},

@@ -2,12 +2,12 @@
 // The vehicle package's camera and settings object.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/vehicle/VehicleController.h"
 
 namespace cf {
 
 template <class T>
 class Reflector;
-class VehicleController;
 
 // The package's chase camera: follows the vehicle it is given, behind and above it.
 class VehiclePackageCamera : public Behaviour {
