@@ -68,7 +68,11 @@ Routine AdMediationServerController::DownloadAdsData(TolmoAdsManager& manager) {
     const std::string address = baseURL + packagesURL + randomQuery();
 
     const std::shared_ptr<WebRequest> request = WebRequest::get(address);
-    co_await waitUntil([request] { return request->isDone(); });
+    // The frame keeps `request` alive; the condition only looks at it. (g++ 12 mishandles
+    // temporaries with owning captures inside a co_await expression, so the wait is a local.)
+    const WebRequest* pending = request.get();
+    WaitUntil completed = waitUntil([pending] { return pending->isDone(); });
+    co_await completed;
 
     if (request->isHttpError()) {
         gateLog(manager, AdsLogSource::ManagerObject, true, request->error());
