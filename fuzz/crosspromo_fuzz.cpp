@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!cf::crosspromo::isAndroidPackageName(package) || package == own) std::abort();
         }
         for (const auto& rejected : list->rejected) {
-            if (rejected.shown.size() > 83) std::abort();
+            if (rejected.shown.size() > 4 * 80 + 3) std::abort();  // a bounded log line
         }
     }
     return 0;

@@ -47,7 +47,8 @@ std::string randomSuffix();
 bool namesGroup(std::string_view groupAnswer);
 bool switchIsOn(std::string_view switchAnswer);
 
-// Text from the server shown in a log line: at most 80 characters, control bytes as \xNN.
+// Text from the server shown in a log line: its first 80 bytes, control bytes as \xNN, "..." when
+// cut (so never more than 323 characters).
 std::string printable(std::string_view text);
 
 }  // namespace cf::crosspromo
