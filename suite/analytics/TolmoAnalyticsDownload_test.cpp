@@ -2,6 +2,10 @@
 // events that follow whatever the outcome.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "engine/json/Value.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/net/WebRequest.h"
@@ -227,6 +231,30 @@ TEST_F(AnalyticsDownload, AMissingPackagedCopyAppliesNothingAndABrokenOneApplies
     EXPECT_FALSE(m._AnalyticsEnabled);
     EXPECT_EQ(m._adAnalyticsIDS._FlurryID, std::optional<std::string>(""));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(log.contains("I " + kManager + "Analytics are disabled From Server"));
+}
+
+TEST_F(AnalyticsDownload, TheDesktopServiceJournalsWhatTheGameRecords) {
+    testing::TempDir data;
+    Paths::setDataDir(data.path());
+    TolmoAnalyticsManager::setAnalyticsService(nullptr);  // the desktop service, made on first use
+    server.http().Get(kPath, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kServed, "application/json");
+    });
+    server.start();
+    auto& m = run(DomainName::BRISOMAR_DOT_COM, server.base());
+    m.LogEvent(TolmoAnalyticsEvent::LevelPlay, 4);
+    engine.applicationQuit();
+
+    std::vector<std::string> events;
+    std::istringstream journal(testing::readFile(data / "analytics.jsonl"));
+    for (std::string line; std::getline(journal, line);) {
+        const auto entry = json::parse(line);
+        ASSERT_TRUE(entry.value) << line;
+        EXPECT_EQ(entry.value->getInt("session"), 1);
+        events.push_back(entry.value->getString("event"));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"GameLaunch-com.brisomar.cityfire", "VersionNo-1.0.0",
+                                                "DomainName_BRISOMAR_DOT_COM", "level-4-play", "OnApplicationQuit"}));
 }
 
 TEST_F(AnalyticsDownload, TheFrameLoopKeepsRunningWhileTheServerStalls) {
