@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <fstream>
@@ -14,17 +15,23 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Snapshot.h"
+#include "app/GameWindow.h"
 #include "app/registerTypes.h"
+#include "app/registerWindowTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/SceneError.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/ScriptInputSource.h"
+#include "engine/input/SdlInputSource.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/OnScreenControls.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
 namespace cf {
@@ -32,20 +39,6 @@ namespace cf {
 namespace {
 
 constexpr float frameSeconds = 1.f / 60.f;  // the engine's step; elapsed time counts frames / 60 exactly
-
-// Feeds the script's holds and presses to the input state at the frame's input step.
-class ScriptInputPump : public EngineSystem {
-public:
-    explicit ScriptInputPump(ScriptInputSource& source) : source_(source) {}
-    void pollInput() override {
-        InputState state;
-        source_.sample(Time::unscaledDeltaTime(), state);
-        Input::applyFrame(std::move(state));
-    }
-
-private:
-    ScriptInputSource& source_;
-};
 
 std::optional<std::string> readTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +52,7 @@ bool setUpServices(const Options& o) {
     if (!o.dataDir.empty()) Paths::setDataDir(o.dataDir);
     PlayerPrefs::open(Paths::dataDir());
     registerAllTypes();
-    if (!o.headless) Log::info("cityfire: this build has no window yet; running headless");
+    registerWindowTypes();
     return true;
 }
 
@@ -90,8 +83,23 @@ public:
     explicit Run(const Options& o) : options_(o) {}
 
     int operator()() {
-        engine_.addSystem(std::make_unique<ScriptInputPump>(input_));
+        // Sources in this order: the on-screen controls take their presses out of what the
+        // devices and the script reported before the interface sees the rest.
+        InputSystem& inputs = engine_.addSystem(std::make_unique<InputSystem>());
+        inputs.addSource(input_);
+        if (!options_.headless) {
+            try {
+                window_ = std::make_unique<GameWindow>(engine_, devices_, Application::platform() == RuntimePlatform::Desktop);
+            } catch (const std::exception& e) {
+                Log::error(std::string("window: ") + e.what() + " (--headless runs without one)");
+                return 1;
+            }
+            inputs.addSource(devices_);
+            onScreen_ = OnScreenControlsInput([this](int id) { return devices_.pointerPosition(id); });
+        }
+        inputs.addSource(onScreen_);
         engine_.addSystem(std::make_unique<UiSystem>());
+        engine_.addSystem(std::make_unique<AudioSystem>());
         engine_.scenes().setBuildList(buildList());
         if (!options_.scriptFile.empty() && !startScript()) return 1;
         if (!loadStartScene(engine_, options_)) return 1;
@@ -111,7 +119,7 @@ private:
         return true;
     }
 
-    double elapsed() const { return static_cast<double>(frames_) / 60.0; }
+    double elapsed() const { return window_ ? windowSeconds_ : static_cast<double>(frames_) / 60.0; }
 
     bool bounded() const {
         if (options_.frames && frames_ >= *options_.frames) return true;
@@ -120,19 +128,36 @@ private:
         return false;
     }
 
+    bool over() const {
+        return bounded() || Application::quitRequested() || (script_ && script_->quitRequested()) ||
+               (autoplay_ && autoplay_->finished());
+    }
+
     void loop() {
-        const auto began = std::chrono::steady_clock::now();
+        using Clock = std::chrono::steady_clock;
+        const auto began = Clock::now();
+        auto last = began;
         while (true) {
+            if (window_) window_->pumpEvents();
             if (script_) script_->beforeFrame(frames_, elapsed());
             if (autoplay_) autoplay_->beforeFrame(frames_, elapsed());
-            if (bounded() || Application::quitRequested() || (script_ && script_->quitRequested()) ||
-                (autoplay_ && autoplay_->finished()))
-                break;
+            if (over()) break;
+            if (window_) {
+                // The display paces a window (the swap waits for it); the frame time is what
+                // really passed, and never more than 60 frames a second where it does not wait.
+                const auto now = Clock::now();
+                const double dt = frames_ == 0 ? frameSeconds : std::chrono::duration<double>(now - last).count();
+                last = now;
+                const float step = static_cast<float>(std::min(dt, 1.0 / 3.0));
+                engine_.tick(step);
+                windowSeconds_ += step;
+                ++frames_;
+                std::this_thread::sleep_until(now + std::chrono::duration<double>(frameSeconds));
+                continue;
+            }
             engine_.tick(frameSeconds);
             ++frames_;
-            // Without a window to pace it, the fallback of window mode keeps to the wall clock too.
-            if (options_.realtime || !options_.headless)
-                std::this_thread::sleep_until(began + std::chrono::duration<double>(elapsed()));
+            if (options_.realtime) std::this_thread::sleep_until(began + std::chrono::duration<double>(elapsed()));
         }
     }
 
@@ -145,16 +170,22 @@ private:
         if (autoplay_ && autoplay_->failed()) ++failures;
         if (!options_.snapshotFile.empty() && !writeSnapshot(engine_, buildList(), options_.snapshotFile)) ++failures;
         if (!options_.screenshotFile.empty()) {
-            Log::error("--screenshot: this build cannot draw yet; no picture written");
-            ++failures;
+            std::string why;  // the renderer reports why on the log
+            if (RenderSystem::get().screenshotNow(options_.screenshotFile, &why)) Log::info("screenshot " + options_.screenshotFile);
+            else ++failures;
         }
         engine_.applicationQuit();
         return failures == 0 ? 0 : 1;
     }
 
     const Options& options_;
-    ScriptInputSource input_;  // before the engine: its input system holds on to it
+    // The sources come before the engine: its input system holds on to them.
+    ScriptInputSource input_;
+    SdlInputSource devices_;
+    OnScreenControlsInput onScreen_;
     Engine engine_;
+    std::unique_ptr<GameWindow> window_;  // goes before the engine and its renderer
+    double windowSeconds_ = 0.0;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Autoplay> autoplay_;
     long frames_ = 0;

@@ -17,7 +17,7 @@ struct StepError {
 };
 
 const std::set<std::string, std::less<>> actionNames = {"click", "down", "up", "hold", "axis",
-                                                         "send", "load", "snapshot", "quit"};
+                                                         "send", "load", "snapshot", "screenshot", "quit"};
 
 const std::set<std::string, std::less<>>& allowedWith(std::string_view action) {
     static const std::set<std::string, std::less<>> none;
@@ -107,6 +107,7 @@ script::Action parseAction(const Value& step, std::string_view name) {
         return script::Load{static_cast<int>(index->asInt())};
     }
     if (name == "snapshot") return script::Snapshot{stringMember(step, name)};
+    if (name == "screenshot") return script::Screenshot{stringMember(step, name)};
     const Value* quit = step.find("quit");
     if (!quit->isBool() || !quit->asBool()) throw StepError{"\"quit\" needs true"};
     return script::Quit{};

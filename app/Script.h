@@ -4,7 +4,8 @@
 //   [ {"t": 0.5, "click": "Canvas/PauseButton"}, {"frame": 200, "send": "LevelPassed", "to": "GC"},
 //     {"t": 1.0, "hold": "Fire1", "for": 2.0}, {"t": 1.0, "axis": "Vertical", "value": 1, "for": 3},
 //     {"t": 2, "down": "Stick"}, {"t": 2.5, "up": "Stick"}, {"t": 3, "load": 1},
-//     {"t": 9.0, "snapshot": "out/mid.json"}, {"t": 10.0, "quit": true} ]
+//     {"t": 9.0, "snapshot": "out/mid.json"}, {"t": 9.0, "screenshot": "out/mid.png"},
+//     {"t": 10.0, "quit": true} ]
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,9 @@ struct Axis { std::string axis; float value = 0.f; double seconds = 0.0; };
 struct Send { std::string method; std::string path; Arg arg; std::optional<std::string> objectArg; };
 struct Load { int buildIndex = 0; };
 struct Snapshot { std::string file; };
+struct Screenshot { std::string file; };  // a PNG of the frame drawn now
 struct Quit {};
-using Action = std::variant<Click, PointerDown, PointerUp, Hold, Axis, Send, Load, Snapshot, Quit>;
+using Action = std::variant<Click, PointerDown, PointerUp, Hold, Axis, Send, Load, Snapshot, Screenshot, Quit>;
 }  // namespace script
 
 struct ScriptStep {

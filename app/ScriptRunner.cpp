@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/ScriptInputSource.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderSystem.h"
 
 namespace cf {
 
@@ -151,6 +152,10 @@ void ScriptRunner::run(const ScriptStep& step) {
                 pendingLoad_ = PendingLoad{action.buildIndex, &step};
             } else if constexpr (std::is_same_v<A, script::Snapshot>) {
                 if (!writeSnapshot(engine_, buildList_, action.file)) fail(step, "cannot write " + action.file);
+            } else if constexpr (std::is_same_v<A, script::Screenshot>) {
+                std::string why;
+                if (!RenderSystem::get().screenshotNow(action.file, &why)) fail(step, "no picture: " + why);
+                else Log::info("screenshot " + action.file);
             } else {
                 quit_ = true;
             }

@@ -1,0 +1,99 @@
+#include "app/GameWindow.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/RenderSystem.h"
+
+namespace cf {
+namespace {
+
+SDL_Window* sdlWindow() {
+    GraphicsContext* context = RenderSystem::get().context();
+    return context ? windowOf(*context) : nullptr;
+}
+
+}  // namespace
+
+GameWindow::GameWindow(Engine& engine, SdlInputSource& input, bool keepAspect)
+    : engine_(engine), input_(input), keepAspect_(keepAspect) {
+    RenderSystem::get().openWindow("cityfire", defaultSize);
+    if (SDL_Window* w = sdlWindow()) {
+        SDL_SetWindowMinimumSize(w, defaultSize.x / 4, defaultSize.y / 4);
+        SDL_GetWindowSize(w, &lastSize_.x, &lastSize_.y);
+    }
+    sizeChanged();
+    std::string error;
+    if (!AudioSystem::openDevice(error)) Log::error("sound: " + error + "; playing without sound");
+}
+
+GameWindow::~GameWindow() {
+    // The mixer goes before SDL does; voices carry on silently on the clock.
+    AudioDevice::setBackend(std::make_unique<HeadlessAudioBackend>());
+}
+
+void GameWindow::sizeChanged() {
+    SDL_Window* w = sdlWindow();
+    if (w == nullptr) return;
+    glm::ivec2 units{0}, pixels{0};
+    SDL_GetWindowSize(w, &units.x, &units.y);
+    SDL_GL_GetDrawableSize(w, &pixels.x, &pixels.y);
+    const bool free = (SDL_GetWindowFlags(w) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0;
+    if (keepAspect_ && !free && units.x > 0 && units.y > 0) {
+        // Follow the edge the person dragged; the other one keeps the 16:9 shape.
+        const bool widthMoved = std::abs(units.x - lastSize_.x) >= std::abs(units.y - lastSize_.y);
+        glm::ivec2 want = units;
+        if (widthMoved) want.y = static_cast<int>(std::lround(units.x * 9.0 / 16.0));
+        else want.x = static_cast<int>(std::lround(units.y * 16.0 / 9.0));
+        if (std::abs(want.x - units.x) > 1 || std::abs(want.y - units.y) > 1) {
+            SDL_SetWindowSize(w, want.x, want.y);
+            SDL_GetWindowSize(w, &units.x, &units.y);
+            SDL_GL_GetDrawableSize(w, &pixels.x, &pixels.y);
+        }
+    }
+    lastSize_ = units;
+    // The renderer sets the interface's screen size from the drawable each frame; the
+    // pointers need the same scale.
+    input_.setWindowSize(units, pixels);
+}
+
+void GameWindow::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: Application::quit(); break;
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: {
+            const bool paused = e.type == SDL_APP_DIDENTERBACKGROUND;
+            if (paused != paused_) engine_.applicationPause(paused);
+            paused_ = paused;
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            input_.handleEvent(e);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sizeChanged();
+            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::quit();
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                const bool paused = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+                if (paused != paused_) engine_.applicationPause(paused);
+                paused_ = paused;
+            }
+            break;
+        default: input_.handleEvent(e); break;
+        }
+    }
+}
+
+}  // namespace cf
