@@ -154,7 +154,8 @@ void TolmoAnalyticsManager::awake() {
 }
 
 void TolmoAnalyticsManager::onEnable() {
-    if (subscription_ != 0) return;
+    // A second manager on its way out must not start the service when the notification comes.
+    if (subscription_ != 0 || gameObject().isDestroyed()) return;
     subscription_ = TolmoAnalyticsServerController::onPopulateTolmoAdsParmsCallback().add(
         [this] { onConfigurationApplied(); });
 }

@@ -216,6 +216,8 @@ TEST_F(Analytics, ASecondManagerRemovesItselfAndTheFirstStaysRegistered) {
     auto& first = addManager(true, false, "K");
     auto& second = addManager(true, false, "K");
     EXPECT_TRUE(second.createdByAwake());
+    // Even before it is gone, only the registered manager answers the configuration notification.
+    EXPECT_EQ(TolmoAnalyticsServerController::onPopulateTolmoAdsParmsCallback().size(), 1u);
     engine.tick(1.0f / 60.0f);
     engine.tick(1.0f / 60.0f);
     EXPECT_EQ(TolmoAnalyticsManager::Instance(), &first);
