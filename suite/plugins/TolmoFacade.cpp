@@ -1,5 +1,6 @@
 #include "suite/plugins/TolmoFacade.h"
 
+#include "suite/ads/crosspromotion/CrossPromoClientController.h"
 #include "suite/analytics/TolmoAnalyticsManager.h"
 #include "suite/plugins/TolmoAdsService.h"
 #include "suite/plugins/TolmoLogsManager.h"
@@ -34,6 +35,10 @@ void TolmoFacade::hideBanner() {
 
 void TolmoFacade::destroyBanner() {
     if (TolmoAdsService* ads = TolmoAdsService::Instance()) ads->destroyBanner();
+}
+
+void TolmoFacade::HideCrossPromotionIcons() {
+    if (CrossPromoClientController* client = CrossPromoClientController::Instance()) client->HideIcons();
 }
 
 void TolmoFacade::LogEvent(std::string_view EventName) {

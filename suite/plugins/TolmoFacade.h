@@ -20,6 +20,8 @@ struct TolmoFacade {
     static void showBanner();
     static void hideBanner();
     static void destroyBanner();
+    // Gameplay screens keep the cross-promotion icons out of the way; nothing without a client.
+    static void HideCrossPromotionIcons();
 
     static void LogEvent(std::string_view EventName);
     static void LogEvent(TolmoAnalyticsEvent event);

@@ -1,0 +1,33 @@
+#pragma once
+// The cash collected during one level, shown on the HUD and banked into the stored balance on
+// request (the score fail panel does it once).
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class Text;
+
+class cashHandler : public Behaviour {
+public:
+    static inline Ref<cashHandler> instance;
+
+    Ref<Text> myCash;
+    int thisSessionCash = 0;
+
+    void awake() override;
+    void snapshot(json::Value& out) const override;
+
+    void addCash(int cash);
+    void refresh();
+    void addAllCash();  // the counter is not reset
+
+    static void reflect(Reflector<cashHandler>& r);
+
+private:
+    bool once = false;
+};
+
+}  // namespace cf
