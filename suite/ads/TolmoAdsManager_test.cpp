@@ -66,8 +66,11 @@ TEST_F(AdsManagerTest, WithoutDomainNothingIsFetchedAndNetworksStayIdle) {
     EXPECT_EQ(TolmoAdsManager::Instance(), &m);
     frames(3);
     EXPECT_TRUE(m._TolmoLogs);
-    EXPECT_THAT(takeLines(), Contains("E TolmoLogsManager: AdMediationServerController: Dear Developer Select Domain "
-                                      "Name For Cross Promotion"));
+    const std::vector<std::string> lines = takeLines();
+    EXPECT_THAT(lines, Contains("E TolmoLogsManager: AdMediationServerController: Dear Developer Select Domain "
+                                "Name For Cross Promotion"));
+    EXPECT_THAT(lines, Not(Contains(::testing::HasSubstr("jsonString: "))));  // nor the packaged copy
+    EXPECT_FALSE(m._AllEnabled);
     EXPECT_FALSE(admob->isInitialized());
     EXPECT_TRUE(unity->initializations().empty());
 }
