@@ -1,17 +1,9 @@
 #include "app/registerWindowTypes.h"
 
-#include "engine/audio/AudioTypes.h"
-#include "engine/motion/registerMotionTypes.h"
 #include "engine/render/OnScreenControls.h"
-#include "engine/render/registerRenderTypes.h"
 
 namespace cf {
 
-void registerWindowTypes() {
-    render::registerTypes();
-    render::registerOnScreenControls();
-    audio::registerTypes();
-    motion::registerTypes();
-}
+void registerWindowTypes() { render::registerOnScreenControls(); }
 
 }  // namespace cf

@@ -1,0 +1,196 @@
+// The game's pictures and its window, through the real executable: PNGs at the end of a run and
+// from script steps, and a click in a real window (under Xvfb) reaching a button.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/vec3.hpp>
+#include <stb_image.h>
+
+#include "engine/json/Value.h"
+#include "engine/platform/testing/TempDir.h"
+
+extern char** environ;
+
+namespace cf {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path binary() {
+    const char* dir = std::getenv("CITYFIRE_BIN_DIR");
+    if (dir != nullptr && *dir != '\0') return fs::path(dir) / "cityfire";
+    return fs::read_symlink("/proc/self/exe").parent_path() / "cityfire";
+}
+
+fs::path testdata(const std::string& name) { return fs::path(CITYFIRE_SOURCE_DIR) / "app" / "testdata" / name; }
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t end = std::min(rest.find(':', start), rest.size());
+        if (end > start && ::access((fs::path(rest.substr(start, end - start)) / program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Runs a program with a silent sound device and SDL's `video` driver; output into `out`.
+int spawn(const std::vector<std::string>& argv, const fs::path& out, const std::string& video) {
+    std::vector<std::string> storage;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!entry.starts_with("SDL_AUDIODRIVER=") && !entry.starts_with("SDL_VIDEODRIVER=")) storage.push_back(entry);
+    }
+    storage.push_back("SDL_AUDIODRIVER=dummy");
+    if (!video.empty()) storage.push_back("SDL_VIDEODRIVER=" + video);
+    std::vector<char*> env;
+    for (std::string& entry : storage) env.push_back(entry.data());
+    env.push_back(nullptr);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    explicit Picture(const fs::path& file) {
+        int n = 0;
+        if (unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3)) {
+            rgb.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+            stbi_image_free(data);
+        }
+    }
+    // From the top left, as a picture viewer shows it.
+    glm::ivec3 at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // How many pixels in the box have a channel above `level`.
+    int brightIn(int x0, int y0, int x1, int y1, int channel, int level) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += at(x, y)[channel] > level;
+        return n;
+    }
+};
+
+class Pictures : public ::testing::Test {
+protected:
+    int run(std::vector<std::string> extra, const std::string& video = "offscreen") {
+        std::vector<std::string> argv = {binary().string(), "--data-dir", (dir_ / "data").string(), "--log",
+                                         logFile().string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return spawn(argv, dir_ / "stdout.txt", video);
+    }
+    fs::path file(const std::string& name) const { return dir_ / name; }
+    fs::path logFile() const { return dir_ / "log.txt"; }
+    std::string log() const { return readText(logFile()) + readText(dir_ / "stdout.txt"); }
+    std::map<std::string, json::Value> objects(const fs::path& snapshot) {
+        auto parsed = json::parse(readText(snapshot));
+        EXPECT_TRUE(parsed.value) << snapshot << ": " << parsed.error;
+        std::map<std::string, json::Value> byPath;
+        if (parsed.value)
+            for (const json::Value& o : parsed.value->getArray("objects").array()) byPath[o.getString("path")] = o;
+        return byPath;
+    }
+
+    testing::TempDir dir_;
+};
+
+// The picture scene: a red cube in the middle, a green panel top left, a blue "GO" button
+// bottom right that greys itself out when clicked, and a green cube that is switched off.
+TEST_F(Pictures, AHeadlessRunDrawsTheFinalFrameAndScriptStepsDrawMidRun) {
+    testing::writeFile(file("script.json"), R"([{"frame": 1, "screenshot": ")" + file("mid.png").string() +
+                                                R"("}, {"frame": 2, "click": "Canvas/Go"}])");
+    ASSERT_EQ(run({"--headless", "--scene", testdata("picture.json").string(), "--frames", "4", "--script",
+                   file("script.json").string(), "--screenshot", file("final.png").string()}),
+              0)
+        << log();
+    const Picture mid(file("mid.png")), final(file("final.png"));
+    ASSERT_EQ(mid.w, 1280);
+    ASSERT_EQ(mid.h, 720);
+    ASSERT_EQ(final.w, 1280);
+    for (const Picture* p : {&mid, &final}) {
+        EXPECT_GT(p->at(640, 360).r, 80) << "the cube in front of the camera, in the middle";
+        EXPECT_LT(p->at(640, 360).g, 30);
+        EXPECT_GT(p->brightIn(20, 20, 320, 170, 1, 200), 300 * 150 * 9 / 10) << "the panel covers its rectangle";
+        EXPECT_EQ(p->brightIn(340, 300, 520, 420, 1, 40), 0) << "the switched-off cube leaves no pixels";
+        EXPECT_GT(p->brightIn(1010, 590, 1210, 660, 0, 200), 200) << "the button's label";
+    }
+    EXPECT_GT(mid.at(980, 570).b, 220) << "before the click the button is blue";
+    EXPECT_LT(final.at(980, 570).b, 180) << "after it the button shows its disabled tint";
+    EXPECT_NE(log().find("I screenshot " + file("mid.png").string()), std::string::npos) << log();
+}
+
+TEST_F(Pictures, APictureThatCannotBeWrittenFailsTheRun) {
+    testing::writeFile(file("blocker"), "a file where a folder should be");
+    const std::string nowhere = (file("blocker") / "shot.png").string();
+    EXPECT_EQ(run({"--headless", "--scene", testdata("picture.json").string(), "--frames", "2", "--screenshot", nowhere}),
+              1);
+    EXPECT_NE(log().find("E screenshot " + nowhere), std::string::npos) << log();
+
+    testing::writeFile(file("script.json"), R"([{"frame": 1, "screenshot": ")" + nowhere + R"("}])");
+    EXPECT_EQ(run({"--headless", "--scene", testdata("picture.json").string(), "--frames", "2", "--script",
+                   file("script.json").string()}),
+              1);
+    EXPECT_NE(log().find("E script: step 1"), std::string::npos) << log();
+
+    testing::writeFile(file("script.json"), R"([{"frame": 1, "screenshot": ""}])");
+    EXPECT_EQ(run({"--headless", "--scene", testdata("picture.json").string(), "--frames", "2", "--script",
+                   file("script.json").string()}),
+              1);
+    EXPECT_NE(log().find("\"screenshot\" needs a non-empty string"), std::string::npos) << log();
+}
+
+TEST_F(Pictures, AMouseClickInARealWindowPressesTheButton) {
+    if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    // The game opens its 1280 x 720 window; once it is mapped the mouse clicks the middle of
+    // the "GO" button (window coordinates, top left origin), and the run ends on its own.
+    const std::string game = "'" + binary().string() + "' --scene '" + testdata("picture.json").string() +
+                             "' --seconds 6 --snapshot '" + file("snap.json").string() + "' --data-dir '" +
+                             (dir_ / "data").string() + "' --log '" + logFile().string() + "'";
+    const std::string session = game + " & game=$!\n"
+                                "win=$(timeout 20 xdotool search --sync --onlyvisible --name '^cityfire$' | head -n 1)\n"
+                                "[ -n \"$win\" ] || { echo 'no window'; kill $game; wait $game; exit 3; }\n"
+                                "sleep 1\n"
+                                "xdotool mousemove --window \"$win\" 1110 625 click 1\n"
+                                "wait $game\n";
+    const int rc = spawn({"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "sh", "-c", session},
+                         file("stdout.txt"), "x11");
+    ASSERT_EQ(rc, 0) << log();
+    auto byPath = objects(file("snap.json"));
+    EXPECT_EQ(byPath["Canvas/Go/Label"].getString("text"), "clicked") << log();
+    EXPECT_FALSE(byPath["Canvas/Go"].getBool("interactable", true));
+}
+
+}  // namespace
+}  // namespace cf
