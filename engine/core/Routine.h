@@ -99,6 +99,9 @@ struct SimpleAwaiter {
     void await_suspend(std::coroutine_handle<> h) { suspend(h); }
     void await_resume() const noexcept {}
 };
+// clang 14 deduces no template arguments for aggregates: spell the guide out.
+template <class Suspend>
+SimpleAwaiter(Suspend) -> SimpleAwaiter<Suspend>;
 }  // namespace detail
 
 // Waits `seconds` of game time (scaled; keeps waiting while the time scale is tiny).
@@ -120,6 +123,13 @@ inline auto waitFixedStep() {
 
 // Resumes once `ready` returns true, checked once per frame; does not suspend when it
 // already holds.
+//
+// g++ 12 destroys the temporaries of a co_await operand twice, so a lambda that captures
+// owning values (shared_ptr, std::string) must not be written inside the co_await
+// expression. Name the awaitable first, or build it in a function:
+//   WaitUntil done = waitUntil([request] { return request->isDone(); });
+//   co_await done;
+// Lambdas that capture only references or raw pointers are safe either way.
 struct WaitUntil {
     std::function<bool()> ready;
     bool await_ready() const { return ready(); }
