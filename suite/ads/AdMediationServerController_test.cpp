@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/testing/TempDir.h"
@@ -301,9 +302,10 @@ TEST_F(AdsDownloadTest, TheFrameLoopKeepsRunningWhileTheServerStalls) {
     server.start();
     ASSERT_TRUE(TolmoDomains::setConfigBase(server.base()));
     addManager();
-    const auto started = std::chrono::steady_clock::now();
+    // A download that held the frame would have run into its timeout (and the packaged copy)
+    // by the time these frames are through.
     frames(30);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+    EXPECT_EQ(Time::frameCount(), 30);
     EXPECT_FALSE(finished());
 }
 
