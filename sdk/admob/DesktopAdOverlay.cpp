@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 
@@ -19,7 +20,8 @@ namespace cf {
 namespace {
 
 std::atomic<double> gFillRate{1.0};
-std::atomic<bool> gHeadless{false};
+// -1: not set; then a run without any display counts as headless, since nobody could press Close.
+std::atomic<int> gHeadless{-1};
 std::atomic<long long> gLoadDelayMs{300};
 
 RectTransform& stretch(GameObject& go) {
@@ -61,15 +63,23 @@ bool DesktopAdSettings::rollFill() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(engine) < rate;
 }
 
-void DesktopAdSettings::setHeadless(bool headless) { gHeadless = headless; }
-bool DesktopAdSettings::headless() { return gHeadless; }
+void DesktopAdSettings::setHeadless(bool headless) { gHeadless = headless ? 1 : 0; }
+bool DesktopAdSettings::headless() {
+    const int set = gHeadless;
+    if (set >= 0) return set == 1;
+    const auto empty = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    return empty("DISPLAY") && empty("WAYLAND_DISPLAY");
+}
 
 void DesktopAdSettings::setLoadDelay(std::chrono::milliseconds delay) { gLoadDelayMs = std::max<long long>(0, delay.count()); }
 std::chrono::milliseconds DesktopAdSettings::loadDelay() { return std::chrono::milliseconds(gLoadDelayMs.load()); }
 
 void DesktopAdSettings::reset() {
     gFillRate = 1.0;
-    gHeadless = false;
+    gHeadless = 0;
     gLoadDelayMs = 300;
 }
 

@@ -25,6 +25,7 @@ public:
     // One load's luck: always true at 1, always false at 0.
     static bool rollFill();
 
+    // The runner says whether there is a window; unset, a process without a display is headless.
     static void setHeadless(bool headless);
     static bool headless();
 
