@@ -8,6 +8,7 @@
 #include "engine/render/registerRenderTypes.h"
 #include "engine/vehicle/VehiclePackage.h"
 #include "engine/ui/UiTypes.h"
+#include "game/frontend/registerFrontendTypes.h"
 #include "game/play/registerPlayTypes.h"
 #include "game/progress/registerProgressTypes.h"
 #include "suite/ads/crosspromotion/registerCrossPromotionTypes.h"
@@ -28,6 +29,7 @@ void registerAllTypes() {
     render::registerTypes();
     registerProgressTypes();
     play::registerTypes();
+    frontend::registerTypes();
     suite::registerPluginTypes();
     suite::registerAdsTypes();
     suite::registerCrossPromotionTypes();
