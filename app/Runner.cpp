@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -168,6 +169,14 @@ private:
             failures += script_->failures();
         }
         if (autoplay_ && autoplay_->failed()) ++failures;
+        if (window_ && frames_ > 0) {
+            // How the machine kept up, for anyone tuning scenes on it.
+            const RenderStats& stats = RenderSystem::get().lastStats();
+            char line[160];
+            std::snprintf(line, sizeof line, "window: %ld frames in %.1f s (%.1f ms a frame), %d draw calls in the last",
+                          frames_, windowSeconds_, 1000.0 * windowSeconds_ / static_cast<double>(frames_), stats.drawCalls);
+            Log::info(line);
+        }
         if (!options_.snapshotFile.empty() && !writeSnapshot(engine_, buildList(), options_.snapshotFile)) ++failures;
         if (!options_.screenshotFile.empty()) {
             std::string why;  // the renderer reports why on the log

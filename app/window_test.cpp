@@ -47,12 +47,14 @@ bool onPath(const std::string& program) {
 }
 
 // Runs a program with a silent sound device and SDL's `video` driver; output into `out`.
-int spawn(const std::vector<std::string>& argv, const fs::path& out, const std::string& video) {
+int spawn(const std::vector<std::string>& argv, const fs::path& out, const std::string& video,
+          const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<std::string> storage;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         if (!entry.starts_with("SDL_AUDIODRIVER=") && !entry.starts_with("SDL_VIDEODRIVER=")) storage.push_back(entry);
     }
+    storage.insert(storage.end(), extraEnvironment.begin(), extraEnvironment.end());
     storage.push_back("SDL_AUDIODRIVER=dummy");
     if (!video.empty()) storage.push_back("SDL_VIDEODRIVER=" + video);
     std::vector<char*> env;
@@ -184,8 +186,11 @@ TEST_F(Pictures, AMouseClickInARealWindowPressesTheButton) {
                                 "sleep 1\n"
                                 "xdotool mousemove --window \"$win\" 1110 625 click 1\n"
                                 "wait $game\n";
+    // Under the leak checker: the X11 video driver's desktop-bus connection is the system
+    // library's to keep until the process ends.
+    const std::string suppressions = testdata("lsan_window.supp").string();
     const int rc = spawn({"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1600x900x24", "sh", "-c", session},
-                         file("stdout.txt"), "x11");
+                         file("stdout.txt"), "x11", {"LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"});
     ASSERT_EQ(rc, 0) << log();
     auto byPath = objects(file("snap.json"));
     EXPECT_EQ(byPath["Canvas/Go/Label"].getString("text"), "clicked") << log();
