@@ -313,9 +313,13 @@ struct SceneBuilder::Impl {
         BuildContext ctx(job.file, job.objectPath, &job.lookup);
         const TypeInfo& info = job.component->typeInfo();
         FieldReadContext::Scope typeAt(ctx, info.name);
+        std::unordered_set<std::string_view> seen;
         for (const auto& [key, value] : job.fields->members()) {
-            if (key == "type" || key == "enabled") continue;
             FieldReadContext::Scope at(ctx, key);
+            // A key written twice would let the later value win unseen (and "type" names the
+            // component itself, never a field).
+            if (!seen.insert(key).second) ctx.fail("'" + key + "' is given twice");
+            if (key == "type" || key == "enabled") continue;
             const FieldInfo* field = info.field(key);
             if (!field) ctx.fail("unknown field '" + key + "' of " + info.name);
             field->access->read(static_cast<void*>(job.component), value, ctx);

@@ -99,6 +99,8 @@ TEST_F(SceneLoad, BadFilesNameTheFileTheObjectPathAndTheField) {
         {R"({"objects": [{"prefab": "../outside.json", "name": "Car"}]})", "Car", "prefab", "leaves the assets folder"},
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "A", "position", "[x, y, z]"},
         {R"({"objects": [{"name": "A", "layer": 40}]})", "A", "layer", "outside 0..31"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "sceneProbe", "speed": 1, "speed": 2}]}]})", "A",
+         "sceneProbe.speed", "given twice"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "A", "colour", "unknown key 'colour'"},
         {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "B", "id", "used twice"},
         {R"({"objects": [{"prefab": "prefabs/broken.json"}]})", "Broken", "components[0].type",

@@ -42,7 +42,7 @@ void Image::reflect(Reflector<Image>& r) {
     r.field("color", &Image::color)
         .field("sprite", &Image::sprite)
         .field("overrideSprite", &Image::overrideSprite)
-        .field("type", &Image::type)
+        .field("imageType", &Image::type)
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fill_)
         .field("fillOrigin", &Image::fillOrigin)

@@ -135,7 +135,7 @@ constexpr const char* everyWidget = R"({ "name": "roundtrip", "objects": [
           { "type": "RectTransform", "anchorMin": [0, 0.25], "anchorMax": [1, 0.75], "pivot": [0, 1],
             "anchoredPosition": [10, -20], "sizeDelta": [-40, 30] },
           { "type": "Image", "color": [1, 0, 0, 0.5], "sprite": "sprites/play.ppm", "overrideSprite": "sprites/lock.ppm",
-            "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25, "fillOrigin": 1, "fillClockwise": false,
+            "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25, "fillOrigin": 1, "fillClockwise": false,
             "preserveAspect": true, "raycastTarget": false },
           { "type": "Button", "interactable": false, "targetGraphic": {"ref": "play", "component": "Image"},
             "normalColor": [0.5, 0.5, 0.5, 1], "pressedColor": [0, 1, 0, 1], "disabledColor": [0, 0, 1, 0.25],
