@@ -96,10 +96,13 @@ void levelSelection::init1() {
 }
 
 void levelSelection::levelPlay(int i) {
-    if (playRequested_) {
-        Log::info("levelPlay: level " + std::to_string(i) + " ignored, a level is already loading");
+    // One choice per frame: a double press (or two buttons at once) must not start two levels or
+    // overwrite the level the first press chose.
+    if (playRequested_ || lastChoiceFrame_ == Time::frameCount()) {
+        Log::info("levelPlay: level " + std::to_string(i) + " ignored, a level is already chosen");
         return;
     }
+    lastChoiceFrame_ = Time::frameCount();
     playerPrefz::setCurrentLevel(MODE_LEVELS, i);
     if (OpenShopAfterPlay) shopButton();
     else realPlay();

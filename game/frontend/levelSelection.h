@@ -51,6 +51,7 @@ public:
 private:
     int MODE_LEVELS = 1;
     bool playRequested_ = false;
+    long long lastChoiceFrame_ = -1;
 };
 
 }  // namespace cf
