@@ -9,6 +9,8 @@
 #include "engine/vehicle/VehiclePackage.h"
 #include "engine/ui/UiTypes.h"
 #include "game/frontend/registerFrontendTypes.h"
+#include "game/missions/registerStagingTypes.h"
+#include "game/modes/registerFireTypes.h"
 #include "game/play/registerPlayTypes.h"
 #include "game/progress/registerProgressTypes.h"
 #include "suite/ads/crosspromotion/registerCrossPromotionTypes.h"
@@ -30,6 +32,8 @@ void registerAllTypes() {
     registerProgressTypes();
     play::registerTypes();
     frontend::registerTypes();
+    missions::registerStagingTypes();
+    modes::registerFireTypes();
     suite::registerPluginTypes();
     suite::registerAdsTypes();
     suite::registerCrossPromotionTypes();

@@ -1,0 +1,67 @@
+#include "game/missions/cutscene_1.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/motion/Tween.h"
+#include "engine/platform/Log.h"
+#include "game/progress/statics_.h"
+
+namespace cf {
+
+void cutscene_1::start() {
+    if (transes.empty()) {
+        Log::error("cutscene_1 on " + gameObject().name() + ": no steps to play");
+        return;
+    }
+    startCoroutine(sequence());
+}
+
+Routine cutscene_1::sequence() {
+    for (;;) {
+        co_await waitSeconds(kFirstWait);
+        statics_::oneTrueAmongAll(cams, 0);
+        const int started = flg;
+        startStep(transes[static_cast<std::size_t>(started)]);
+        ++flg;
+        if (started == 1 && exa_snow) exa_snow->setActive(true);
+        if (flg >= static_cast<int>(transes.size())) break;
+        const transition& next = transes[static_cast<std::size_t>(flg)];
+        co_await waitSeconds(next.time + next.delay);
+    }
+    co_await waitSeconds(kEndWait);
+    Log::info("end");
+    afterCutscene.invoke();
+}
+
+void cutscene_1::startStep(const transition& t) const {
+    if (!t.go) return;
+    const TweenArgs args{{"x", t.rot.x},         {"y", t.rot.y},           {"z", t.rot.z},
+                         {"time", t.time},       {"delay", t.delay},       {"isLocal", t.isLocal},
+                         {"easetype", t.eType},  {"looptype", t.lType}};
+    switch (t.mode) {
+        case select::move: Tween::moveTo(*t.go, args); break;
+        case select::rotate: Tween::rotateTo(*t.go, args); break;
+        case select::scale: Tween::scaleTo(*t.go, args); break;
+        default: break;  // an unknown kind from the scene animates nothing
+    }
+}
+
+void cutscene_1::transition::reflect(Reflector<transition>& r) {
+    r.field("go", &transition::go)
+        .field("eType", &transition::eType)
+        .field("lType", &transition::lType)
+        .field("mode", &transition::mode)
+        .field("rot", &transition::rot)
+        .field("time", &transition::time)
+        .field("delay", &transition::delay)
+        .field("isLocal", &transition::isLocal);
+}
+
+void cutscene_1::reflect(Reflector<cutscene_1>& r) {
+    r.field("cams", &cutscene_1::cams)
+        .field("exa_snow", &cutscene_1::exa_snow)
+        .field("afterCutscene", &cutscene_1::afterCutscene)
+        .field("transes", &cutscene_1::transes);
+}
+
+}  // namespace cf

@@ -1,0 +1,86 @@
+#include "game/missions/moduleAfterEffects.h"
+
+#include <random>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/motion/ParticleSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
+#include "game/play/levelLinks.h"
+#include "game/play/soundManager.h"
+#include "game/progress/playerPrefz.h"
+#include "game/progress/statics_.h"
+
+namespace cf {
+
+void moduleAfterEffects::awake() {
+    instance = this;
+    // The panel controller hides and shows the banner with the controls through this link.
+    Ref<moduleAfterEffects> self(this);
+    levelLinks::banner() = bannerLink{[self](bool on) {
+        if (self) self->hideFB(on);
+    }};
+}
+
+void moduleAfterEffects::onDestroy() {
+    if (instance.get() == this) levelLinks::banner().reset();
+}
+
+void moduleAfterEffects::showDial(int delaySec) {
+    xOnce = true;
+    startCoroutine(bannerRoutine(delaySec));
+}
+
+Routine moduleAfterEffects::bannerRoutine(int delaySec) {
+    co_await waitSeconds(0.01f);
+    co_await waitUntil([] { return statics_::GAMEPLAY_STARTED; });
+    const int level = playerPrefz::getCurrentLevel(1);
+    if (!parentSimpleDialouges || level < 1 || level > parentSimpleDialouges->childCount()) co_return;
+    // The line itself is empty: what the banner says is its scene content.
+    if (barUI) barUI->setText("");
+    if (bar) bar->setActive(true);
+    invoke("HideBar", static_cast<float>(delaySec));
+}
+
+void moduleAfterEffects::hideFB(bool v) {
+    if (xOnce && bar) bar->setActive(v);
+}
+
+void moduleAfterEffects::playTaskComplete(glm::vec3 worldPos) { playTaskCompleteByIndex(worldPos, 0); }
+
+void moduleAfterEffects::playTaskCompleteSmall(glm::vec3 worldPos) { playTaskCompleteByIndex(worldPos, 1); }
+
+void moduleAfterEffects::playTaskCompleteByIndex(glm::vec3 worldPos, int indexT) {
+    if (indexT < 0 || static_cast<std::size_t>(indexT) >= taskParticles.size() ||
+        !taskParticles[static_cast<std::size_t>(indexT)]) {
+        Log::error("moduleAfterEffects: no task effect " + std::to_string(indexT) + " (" +
+                   std::to_string(taskParticles.size()) + " are set)");
+    } else {
+        tempP = taskParticles[static_cast<std::size_t>(indexT)];
+        tempP->transform().setPosition(worldPos);
+        if (auto* ps = tempP->getComponentInChildren<ParticleSystem>()) ps->play();
+    }
+    if (SM) SM->playTaskCompSound();
+}
+
+int moduleAfterEffects::getIndex(const std::vector<Ref<GameObject>>& arr) {
+    if (arr.empty()) return 0;
+    static std::minstd_rand rng{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, static_cast<int>(arr.size()) - 1)(rng);
+}
+
+void moduleAfterEffects::reflect(Reflector<moduleAfterEffects>& r) {
+    r.field("SM", &moduleAfterEffects::SM)
+        .field("taskParticles", &moduleAfterEffects::taskParticles)
+        .field("bar", &moduleAfterEffects::bar)
+        .field("barUI", &moduleAfterEffects::barUI)
+        .field("parentSimpleDialouges", &moduleAfterEffects::parentSimpleDialouges)
+        .method("showDial", &moduleAfterEffects::showDial)
+        .method("hideFB", &moduleAfterEffects::hideFB)
+        .method("HideBar", &moduleAfterEffects::HideBar);
+}
+
+}  // namespace cf

@@ -1,0 +1,25 @@
+#pragma once
+// The pedestrians' routes: each child is a route, each route's children its waypoints in
+// walking order.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class Transform;
+
+class waypointsC : public Behaviour {
+public:
+    static inline Ref<waypointsC> instance;
+
+    void awake() override { instance = this; }
+
+    // Route `num`; null when there is no such route.
+    Transform* getWaypoints(int num) const;
+
+    static void reflect(Reflector<waypointsC>& r);
+};
+
+}  // namespace cf

@@ -1,0 +1,86 @@
+#include "game/modes/fireExtGame.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "game/modes/fireExtgCanvas.h"
+#include "game/play/fuelHandling.h"
+#include "game/play/gameUIController.h"
+#include "game/play/timeController.h"
+#include "game/progress/playerPrefz.h"
+#include "game/progress/statics_.h"
+
+namespace cf {
+
+void settingUI::reflect(Reflector<settingUI>& r) {
+    r.field("fuelThing", &settingUI::fuelThing)
+        .field("cashBar", &settingUI::cashBar)
+        .field("timerUI", &settingUI::timerUI)
+        .field("newTimerPosition", &settingUI::newTimerPosition);
+}
+
+void fireEData::reflect(Reflector<fireEData>& r) {
+    r.field("building", &fireEData::building)
+        .field("startValueBar", &fireEData::startValueBar)
+        .field("reduceSpeed", &fireEData::reduceSpeed)
+        .field("incSpeed", &fireEData::incSpeed);
+}
+
+void fireExtGame::start() {
+    level = playerPrefz::getCurrentLevel(mode);
+    if (level < 1 || static_cast<std::size_t>(level) > arrayLevels.size()) {
+        Log::error("fireExtGame: no fire set up for level " + std::to_string(level) + " (" +
+                   std::to_string(arrayLevels.size()) + " levels are set)");
+        return;
+    }
+    const fireEData& data = arrayLevels[static_cast<std::size_t>(level - 1)];
+    if (fire_cont) {
+        fire_cont->fBar_startValue = data.startValueBar;
+        fire_cont->fBar_IncRate = data.incSpeed;
+        fire_cont->fBar_reduceRate = data.reduceSpeed;
+        Log::info(fireExtgCanvas::formatRate(fire_cont->fBar_IncRate));
+    }
+    if (data.building) {
+        if (fireParts) statics_::posRotSet(fireParts->transform(), data.building->transform());
+        if (fireCObject) statics_::posRotSet(fireCObject->transform(), data.building->transform());
+    }
+}
+
+void fireExtGame::settingFunc() {
+    if (setting_UI.fuelThing) setting_UI.fuelThing->setActive(false);
+    if (setting_UI.cashBar) setting_UI.cashBar->setActive(false);
+    if (setting_UI.timerUI && setting_UI.newTimerPosition) {
+        RectTransform& timer = *setting_UI.timerUI;
+        const RectTransform& target = *setting_UI.newTimerPosition;
+        timer.transform().setPosition(target.transform().position());
+        // On screen a widget sits where its rectangle says: take the marker's placement too.
+        timer.anchorMin = target.anchorMin;
+        timer.anchorMax = target.anchorMax;
+        timer.pivot = target.pivot;
+        timer.anchoredPosition = target.anchoredPosition;
+    }
+}
+
+void fireExtGame::enableFireScene() {
+    settingFunc();
+    if (fireCObject) fireCObject->setActive(true);
+    if (timeController::instance) timeController::instance->start = false;
+    if (fuelHandling* fuel = gameObject().getComponent<fuelHandling>()) fuel->pause = true;
+    if (gameUIController::instance) gameUIController::instance->controls_UI_active(1, false);
+}
+
+void fireExtGame::reflect(Reflector<fireExtGame>& r) {
+    r.field("fireCObject", &fireExtGame::fireCObject)
+        .field("fireParts", &fireExtGame::fireParts)
+        .field("fire_cont", &fireExtGame::fire_cont)
+        .field("setting_UI", &fireExtGame::setting_UI)
+        .field("arrayLevels", &fireExtGame::arrayLevels)
+        .method("enableFireScene", &fireExtGame::enableFireScene)
+        .method("settingFunc", &fireExtGame::settingFunc);
+}
+
+}  // namespace cf

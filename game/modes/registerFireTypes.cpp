@@ -1,0 +1,14 @@
+#include "game/modes/registerFireTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/modes/fireExtGame.h"
+#include "game/modes/fireExtgCanvas.h"
+
+namespace cf::modes {
+
+void registerFireTypes() {
+    TypeRegistry::add<fireExtGame>("fireExtGame");
+    TypeRegistry::add<fireExtgCanvas>("fireExtgCanvas");
+}
+
+}  // namespace cf::modes
