@@ -48,6 +48,7 @@ Routine failAfter(Ref<gameController> self, float seconds, failiures condition) 
 // Creation
 
 void gameController::awake() {
+    createdAt_ = Time::timeAsDouble();
     if (playerPrefz::getCurrentLevel(MODE_LEVELS) <= 0) playerPrefz::setCurrentLevel(MODE_LEVELS, 1);
     adszManager::commonInEveryAwake();
     // A second controller (a scene with two) removes its object but still sets the level up.
@@ -92,7 +93,10 @@ void gameController::start() { startCoroutine(startRoutine()); }
 Routine gameController::startRoutine() {
     Application::setTargetFrameRate(300);
     init1();
-    co_await waitSeconds(0.01f);
+    // The 0.01 s count from the level's creation, like the objective panel's: that panel then
+    // nearly stops time, and a wait begun a frame later would last for many minutes.
+    if (const double left = createdAt_ + 0.01 - Time::timeAsDouble(); left > 0)
+        co_await waitSeconds(static_cast<float>(left));
     TolmoFacade::LogEvent(TolmoAnalyticsEvent::LevelPlay, playerPrefz::getCurrentLevel(MODE_LEVELS));
 }
 

@@ -140,6 +140,7 @@ private:
     // While the continue panel is up: a decline or a reward after it has closed must not end or
     // resume the level a second time.
     bool offerOpen_ = false;
+    double createdAt_ = 0.0;
 };
 
 }  // namespace cf

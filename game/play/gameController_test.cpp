@@ -13,7 +13,7 @@
 namespace cf {
 namespace {
 
-using testing::LevelTest;
+using playtest::LevelTest;
 
 TEST_F(LevelTest, CreationReadsTheStoredLevelAndSeedsTimerAndObjective) {
     struct Case {

@@ -244,8 +244,10 @@ void gameUIController::Fail_watchVideo_panel() {
 Routine gameUIController::videoCountDown() {
     for (int i = total_vc_seconds; i >= 0; --i) {
         setText(countdown_text, std::to_string(i));
-        // A game-time span equal to the time scale is one real second whatever the scale.
-        co_await waitSeconds(Time::timeScale());
+        // One real second per number whatever the time scale. (A game-time span equal to the
+        // scale means the same, but the offer opens inside a physics step, whose clock lags the
+        // frame's, and the first number would then go by within a frame.)
+        co_await waitRealtime(1.f);
     }
     panel_after_video();
 }

@@ -11,7 +11,7 @@
 namespace cf {
 namespace {
 
-using testing::LevelTest;
+using playtest::LevelTest;
 
 TEST_F(LevelTest, TheObjectivePanelOpensAtStartWithTimeAlmostStopped) {
     loadLevel(2);

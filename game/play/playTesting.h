@@ -33,9 +33,9 @@
 #include "game/progress/statics_.h"
 #include "suite/plugins/TolmoAdsService.h"
 
-namespace cf::testing {
+namespace cf::playtest {
 
-class RecordingAds : public TolmoAdsService {
+class LevelAdsRecorder : public TolmoAdsService {
 public:
     void awake() override { registerInstance(*this); }
     void ShowInterstitial(PlaceholderName p) override { interstitials.push_back(p); }
@@ -133,7 +133,7 @@ protected:
         prepareAssets();
         registerCoreTypes();
         play::registerTypes();
-        TypeRegistry::add<RecordingAds>("RecordingAds");
+        TypeRegistry::add<LevelAdsRecorder>("LevelAdsRecorder");
         engine.addSystem(std::make_unique<AudioSystem>());
         engine.scenes().setBuildList({"scenes/0.json", "scenes/1.json", "scenes/2.json", "scenes/3.json"});
     }
@@ -148,7 +148,7 @@ protected:
     void loadLevel(int level, const std::string& extra = "") {
         if (level > 0) playerPrefz::setCurrentLevel(1, level);
         engine.scenes().loadSceneTextNow(levelScene(extra), "level.json");
-        ads = GameObject::create("Ads").addComponent<RecordingAds>();
+        ads = GameObject::create("Ads").addComponent<LevelAdsRecorder>();
         frames(3);
     }
     // Loads, then confirms the objective: the level plays at time scale 1.
@@ -188,7 +188,7 @@ protected:
     testing::TempDir data_;
     testing::TempDir assets_;
     Engine engine;
-    RecordingAds* ads = nullptr;
+    LevelAdsRecorder* ads = nullptr;
 
 private:
     void prepareAssets() {
@@ -202,10 +202,10 @@ private:
         fs::copy_file(sounds / "crash.wav", assets_ / "sounds/effect.wav");
         fs::copy_file(sounds / "task_complete.wav", assets_ / "sounds/task.wav");
         for (int i = 0; i < 4; ++i)
-            writeFile(assets_.path() / "scenes" / (std::to_string(i) + ".json"),
+            testing::writeFile(assets_.path() / "scenes" / (std::to_string(i) + ".json"),
                       R"({ "name": "scene)" + std::to_string(i) + R"(", "objects": [] })");
         Paths::setAssetsDir(assets_.path());
     }
 };
 
-}  // namespace cf::testing
+}  // namespace cf::playtest

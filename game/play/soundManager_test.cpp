@@ -12,7 +12,7 @@
 namespace cf {
 namespace {
 
-using testing::LevelTest;
+using playtest::LevelTest;
 
 class SoundTest : public LevelTest {
 protected:

@@ -8,7 +8,7 @@
 namespace cf {
 namespace {
 
-using testing::LevelTest;
+using playtest::LevelTest;
 
 // One physics step at time scale 1 (a 0.02 s frame holds exactly one).
 void step(Engine& engine) { engine.tick(0.02f); }
@@ -42,6 +42,12 @@ TEST_F(LevelTest, TheTimerCountsInPhysicsStepsAndOpensTheContinueOfferEarly) {
     EXPECT_FALSE(obj("TimerUI").activeSelf());
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_EQ(activePanel(), 4);
+    // Opened inside a physics step, the countdown still shows each number for a real second.
+    EXPECT_EQ(text("Countdown"), "5");
+    realSeconds(0.9);
+    EXPECT_EQ(text("Countdown"), "5");
+    realSeconds(0.2);
+    EXPECT_EQ(text("Countdown"), "4");
 }
 
 TEST_F(LevelTest, AddedTimeAndPauses) {
