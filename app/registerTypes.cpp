@@ -8,6 +8,7 @@
 #include "engine/render/registerRenderTypes.h"
 #include "engine/vehicle/VehiclePackage.h"
 #include "engine/ui/UiTypes.h"
+#include "game/actors/registerActorTypes.h"
 #include "game/frontend/registerFrontendTypes.h"
 #include "game/missions/registerStagingTypes.h"
 #include "game/modes/registerFireTypes.h"
@@ -32,6 +33,7 @@ void registerAllTypes() {
     registerProgressTypes();
     play::registerTypes();
     frontend::registerTypes();
+    registerActorTypes();
     missions::registerStagingTypes();
     modes::registerFireTypes();
     suite::registerPluginTypes();

@@ -1,0 +1,93 @@
+#include "game/actors/Character_Controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/motion/Animator.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
+
+namespace cf {
+
+void Character_Controller::awake() {
+    animator_ = gameObject().getComponent<Animator>();
+    controller_ = gameObject().getComponent<CharacterController>();
+}
+
+void Character_Controller::start() {
+    if (ExternalCamera) mainCamChar = ExternalCamera;
+    if (useMainCamera)
+        if (Camera* main = Camera::main()) mainCamChar = main;
+}
+
+Camera* Character_Controller::orientationCamera() const { return mainCamChar.get(); }
+
+void Character_Controller::fixedUpdate() {
+    inputRotate = Input::getAxis("Horizontal");
+    inputMove = Input::getAxis("Vertical");
+}
+
+void Character_Controller::update() {
+    const float amount = std::abs(inputMove) + std::abs(inputRotate);
+    vec = transform().forward() * amount * Time::deltaTime() * (smoothMove / 100.f);
+    if (Input::getKey(KeyCode::LeftShift)) vec *= kRunFactor;
+    applyMoves();
+    if (animator_) animator_->setFloat("Speed", std::clamp(std::abs(amount * 0.5f), 0.f, kMaxAnimSpeed));
+
+    if (inputMove == 0.f && inputRotate == 0.f) {
+        simpMoveBool = false;
+        return;
+    }
+    simpMoveBool = true;
+    turn();
+}
+
+// The gravity-aware move reads the vector as a speed per second, the plain one as a
+// displacement; with both switches on, both run.
+void Character_Controller::applyMoves() {
+    if (!controller_) return;
+    if (simpMoveBool) controller_->simpleMove(vec);
+    if (moveBool) controller_->move(vec);
+}
+
+void Character_Controller::turn() {
+    float yaw = 0.f;
+    if (mainCamChar) yaw = math::toEuler(mainCamChar->transform().localRotation()).y;
+    float sign = 1.f;
+    if (inputMove < 0.f) {
+        yaw += 180.f;
+        sign = -1.f;
+    }
+    if (inputRotate != 0.f) yaw += 90.f * inputRotate * sign;
+    const glm::quat wanted = math::fromEuler({0.f, yaw, 0.f});
+    transform().setRotation(glm::slerp(transform().rotation(), wanted, kTurnFactor));
+}
+
+void Character_Controller::stopPlayer() {
+    setEnabled(false);
+    vec = glm::vec3(0.f);
+    applyMoves();
+    if (animator_) animator_->setFloat("Speed", 0.f);
+}
+
+void Character_Controller::reflect(Reflector<Character_Controller>& r) {
+    r.field("animator_", &Character_Controller::animator_)
+        .field("controller_", &Character_Controller::controller_)
+        .field("useMainCamera", &Character_Controller::useMainCamera)
+        .field("ExternalCamera", &Character_Controller::ExternalCamera)
+        .field("inputMove", &Character_Controller::inputMove)
+        .field("inputRotate", &Character_Controller::inputRotate)
+        .field("smoothMove", &Character_Controller::smoothMove)
+        .field("simpMoveBool", &Character_Controller::simpMoveBool)
+        .field("moveBool", &Character_Controller::moveBool)
+        .method("stopPlayer", &Character_Controller::stopPlayer);
+}
+
+}  // namespace cf

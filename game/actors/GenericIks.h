@@ -1,0 +1,32 @@
+#pragma once
+// Places the hands, feet and look-at of an animated character on target transforms during its
+// animator's inverse-kinematics pass. The on-foot player's trigger rules run the pass.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class Animator;
+class Transform;
+
+class GenericIks : public Behaviour {
+public:
+    Ref<Animator> animator;
+    bool doNow = true;
+    Ref<Transform> leftHandIK;
+    Ref<Transform> rightHandIK;
+    Ref<Transform> leftFootIK;
+    Ref<Transform> rightFootIK;
+    Ref<Transform> HEAD_IK;
+    bool MAINPLAYER = false;
+
+    // One inverse-kinematics pass on `animator`.
+    void ikPass();
+    void setAnim(Ref<Animator> anim) { animator = anim; }
+
+    static void reflect(Reflector<GenericIks>& r);
+};
+
+}  // namespace cf

@@ -1,0 +1,158 @@
+#include "game/actors/controller_kit_car.h"
+
+#include "engine/core/CoreLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehiclePackage.h"
+#include "game/actors/VehicleCamera.h"
+#include "game/progress/playerPrefz.h"
+
+namespace cf {
+
+namespace {
+
+VehicleController* controllerOf(const GameObject* go) {
+    return go ? go->getComponent<VehicleController>() : nullptr;
+}
+
+void setKinematic(GameObject& go, bool on) {
+    if (auto* body = go.getComponent<Rigidbody>()) body->setIsKinematic(on);
+}
+
+// Names the object an operation needed but did not get, so a broken scene is easy to find.
+bool needCar(const GameObject* go, const char* operation) {
+    if (controllerOf(go)) return true;
+    detail::logError(std::string("controller_kit_car.") + operation + ": " +
+                     (go ? "'" + go->name() + "' has no VehicleController" : std::string("no vehicle given")));
+    return false;
+}
+
+}  // namespace
+
+void controller_kit_car::awake() {
+    instance = this;
+    if (zCont) startCoroutine(inputModeRoutine());
+    if (startFromCar) {
+        EnableDisable_camera(true);
+        changeVehicle(vehicle);
+    }
+}
+
+void controller_kit_car::start() { vehicleSpecs(); }
+
+// The package's settings object wakes with its own scene object, which may come later than us.
+// A desktop build has a keyboard the way the engine's editor does; the phones get the
+// on-screen controls.
+Routine controller_kit_car::inputModeRoutine() {
+    WaitUntil settingsReady = waitUntil([] { return VehicleSettings::instance() != nullptr; });
+    co_await settingsReady;
+    VehicleSettings* settings = VehicleSettings::instance();
+    if (Application::isEditor() || Application::platform() == RuntimePlatform::Desktop) {
+        settings->controllerType = VehicleControllerType::Keyboard;
+    } else {
+        Log::info("1");
+        settings->controllerType = VehicleControllerType::Mobile;
+    }
+}
+
+void controller_kit_car::EnableDisable_camera(bool val) {
+    if (carCam1) carCam1->setActive(val);
+    if (vehicleCamera) vehicleCamera->setActive(val);
+}
+
+void controller_kit_car::changeVehicle(Ref<GameObject> g) {
+    if (!needCar(g.get(), "changeVehicle")) return;
+    if (carCam) {
+        engineBand(carCam);
+    } else if (driven_ && driven_ != g) {
+        putAway(*driven_);
+    }
+    VehicleController* car = controllerOf(g.get());
+    if (carCam) carCam->setTarget(car);
+    car->startEngine();
+    car->setPlayerControl(true);
+    setKinematic(*g, false);
+    driven_ = g;
+    setVehicleCamera(g);
+}
+
+void controller_kit_car::engineBand(Ref<VehiclePackageCamera> cam) {
+    if (!cam) return;
+    if (VehicleController* followed = cam->target()) putAway(followed->gameObject());
+}
+
+void controller_kit_car::putAway(GameObject& car) {
+    if (VehicleController* vc = controllerOf(&car)) {
+        vc->stopEngine();
+        vc->setPlayerControl(false);
+    }
+    setKinematic(car, true);
+}
+
+void controller_kit_car::setVehicleCamera(Ref<GameObject> g) {
+    if (!vehicleCamera || !g) return;
+    if (auto* cam = vehicleCamera->getComponent<VehicleCamera>()) cam->target = &g->transform();
+}
+
+void controller_kit_car::disableCar(Ref<GameObject> playerCar) {
+    if (!needCar(playerCar.get(), "disableCar")) return;
+    putAway(*playerCar);
+}
+
+void controller_kit_car::carActive(bool val) {
+    if (vehicle) setKinematic(*vehicle, !val);
+}
+
+void controller_kit_car::stopThisCar(Ref<GameObject> go) {
+    if (!needCar(go.get(), "stopThisCar")) return;
+    VehicleController* vc = controllerOf(go.get());
+    vc->brakeInput = kStandstillBrake;
+    vc->brakeTorque = kStandstillBrake;
+}
+
+void controller_kit_car::changeVehicleSpeed(float tor, float speed) {
+    if (!needCar(vehicle.get(), "changeVehicleSpeed")) return;
+    VehicleController* vc = controllerOf(vehicle.get());
+    vc->motorTorque = tor;
+    vc->maxSpeed = speed;
+}
+
+void controller_kit_car::startCarLevel(Ref<GameObject> v) {
+    changeVehicle(v);
+    EnableDisable_camera(true);
+}
+
+void controller_kit_car::endCarLevel() { EnableDisable_camera(false); }
+
+void controller_kit_car::vehicleSpecs() {
+    if (VehicleController* vc = controllerOf(vehicle.get()))
+        vc->speedValue = 23.f + 3.f * static_cast<float>(playerPrefz::getCurrentGun());
+}
+
+GameObject* controller_kit_car::drivenVehicle() const {
+    if (carCam && carCam->target()) return &carCam->target()->gameObject();
+    return driven_.get();
+}
+
+void controller_kit_car::reflect(Reflector<controller_kit_car>& r) {
+    r.field("zCont", &controller_kit_car::zCont)
+        .field("carCam1", &controller_kit_car::carCam1)
+        .field("carCam", &controller_kit_car::carCam)
+        .field("vehicleCamera", &controller_kit_car::vehicleCamera)
+        .field("vehicle", &controller_kit_car::vehicle)
+        .field("startFromCar", &controller_kit_car::startFromCar)
+        .method("EnableDisable_camera", &controller_kit_car::EnableDisable_camera)
+        .method("changeVehicle", &controller_kit_car::changeVehicle)
+        .method("disableCar", &controller_kit_car::disableCar)
+        .method("carActive", &controller_kit_car::carActive)
+        .method("stopThisCar", &controller_kit_car::stopThisCar)
+        .method("startCarLevel", &controller_kit_car::startCarLevel)
+        .method("endCarLevel", &controller_kit_car::endCarLevel)
+        .method("vehicleSpecs", &controller_kit_car::vehicleSpecs);
+}
+
+}  // namespace cf

@@ -1,0 +1,24 @@
+#pragma once
+// The small bits of camera and swing maths the actors share: angle smoothing the way the
+// level designers tuned it (degrees, shortest way round), vector slerp and the line of sight.
+#include <glm/vec3.hpp>
+
+namespace cf::follow {
+
+// Signed shortest difference b - a in degrees, in (-180, 180].
+float deltaAngle(float a, float b);
+// Angle interpolation along the shortest way, t clamped to 0..1.
+float lerpAngle(float a, float b, float t);
+// Critically damped spring towards `target`; `velocity` carries over between frames.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
+// Moves at most `maxStep` towards `target`.
+glm::vec3 moveTowards(glm::vec3 current, glm::vec3 target, float maxStep);
+// Spherical interpolation of two vectors: direction by angle, length linearly; t clamped.
+glm::vec3 slerpVector(glm::vec3 a, glm::vec3 b, float t);
+// How far the view may reach from `anchor` along `direction` before something on a layer of
+// `mask` is in the way: the hit distance, or `distance` when nothing is. Trigger volumes never
+// block the view.
+float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask);
+
+}  // namespace cf::follow

@@ -1,0 +1,40 @@
+#include "game/actors/registerActorTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/actors/Character_Controller.h"
+#include "game/actors/GenericIks.h"
+#include "game/actors/SmoothFollow.h"
+#include "game/actors/VEPlayerTriggerHandler.h"
+#include "game/actors/VehicleCamera.h"
+#include "game/actors/VehicleCameraO.h"
+#include "game/actors/cnController.h"
+#include "game/actors/controller_kit_car.h"
+#include "game/actors/levelDesignerGeneric.h"
+#include "game/actors/openingDriveFinish.h"
+#include "game/actors/playerTriggers.h"
+#include "game/actors/portalScript.h"
+#include "game/actors/portalsPlayer.h"
+#include "game/actors/smoothFollowPosition.h"
+#include "game/actors/wallDetcZ.h"
+
+namespace cf {
+
+void registerActorTypes() {
+    TypeRegistry::add<Character_Controller>("Character_Controller");
+    TypeRegistry::add<cnController>("cnController");
+    TypeRegistry::add<controller_kit_car>("controller_kit_car");
+    TypeRegistry::add<levelDesignerGeneric>("levelDesignerGeneric");
+    TypeRegistry::add<VEPlayerTriggerHandler>("VEPlayerTriggerHandler");
+    TypeRegistry::add<playerTriggers>("playerTriggers");
+    TypeRegistry::add<GenericIks>("GenericIks");
+    TypeRegistry::add<portalScript>("portalScript");
+    TypeRegistry::add<portalsPlayer>("portalsPlayer");
+    TypeRegistry::add<openingDriveFinish>("openingDriveFinish");
+    TypeRegistry::add<VehicleCamera>("VehicleCamera");
+    TypeRegistry::add<VehicleCameraO>("VehicleCameraO");
+    TypeRegistry::add<smoothFollowPosition>("smoothFollowPosition");
+    TypeRegistry::add<wallDetcZ>("wallDetcZ");
+    TypeRegistry::add<SmoothFollow>("SmoothFollow");
+}
+
+}  // namespace cf
