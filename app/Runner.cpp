@@ -15,6 +15,7 @@
 #include "app/BuildList.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/SuiteSettings.h"
 #include "app/Snapshot.h"
 #include "app/GameWindow.h"
 #include "app/registerTypes.h"
@@ -54,7 +55,7 @@ bool setUpServices(const Options& o) {
     PlayerPrefs::open(Paths::dataDir());
     registerAllTypes();
     registerWindowTypes();
-    return true;
+    return applySuiteSettings(o);
 }
 
 bool loadStartScene(Engine& engine, const Options& o) {
