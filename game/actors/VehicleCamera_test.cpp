@@ -1,0 +1,221 @@
+#include "game/actors/VehicleCamera.h"
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "engine/core/CoreLog.h"
+#include "game/actors/SmoothFollow.h"
+#include "game/actors/VehicleCameraO.h"
+#include "game/actors/actorsTesting.h"
+#include "game/actors/smoothFollowPosition.h"
+#include "game/actors/wallDetcZ.h"
+
+namespace cf {
+namespace {
+
+constexpr int kWallLayer = 9;
+
+class FollowCameraTest : public testing::ActorTest {
+protected:
+    // A vehicle at the origin facing +z, with child 1 holding `views` view points.
+    Transform& vehicle(int views) {
+        GameObject& car = GameObject::create("Car");
+        GameObject::create("Body", &car.transform());
+        GameObject& points = GameObject::create("Views", &car.transform());
+        for (int i = 0; i < views; ++i) {
+            GameObject& p = GameObject::create("View" + std::to_string(i), &points.transform());
+            p.transform().setLocalPosition({static_cast<float>(i) + 1.f, 2.f, -3.f});
+            p.transform().setLocalEulerAngles({10.f, 30.f * static_cast<float>(i), 0.f});
+        }
+        return car.transform();
+    }
+    template <class C = VehicleCamera>
+    C& camera(Transform& target, size_t slots) {
+        GameObject& go = GameObject::create("DriveCam");
+        go.setActive(false);
+        C* cam = go.addComponent<C>();
+        cam->target = &target;
+        cam->cameraSwitchView.resize(slots);
+        go.setActive(true);
+        return *cam;
+    }
+    static glm::vec3 pos(const Component& c) { return c.transform().position(); }
+};
+
+TEST_F(FollowCameraTest, ChaseViewSitsBehindAndAboveAtItsPitch) {
+    Transform& car = vehicle(0);
+    VehicleCamera& cam = camera(car, 0);
+    ticks(2);
+    const glm::vec3 anchor = car.position() + glm::vec3(0, 1, 0);
+    EXPECT_NEAR(glm::distance(pos(cam), anchor), 5.f, 1e-3f);
+    EXPECT_NEAR(cam.transform().eulerAngles().x, 20.f, 1e-3f);
+    EXPECT_LT(pos(cam).z, 0.f);
+    EXPECT_GT(pos(cam).y, anchor.y) << "pitched down at the car from above";
+}
+
+TEST_F(FollowCameraTest, ChaseViewYawFollowsTheVehicleSmoothly) {
+    Transform& car = vehicle(0);
+    VehicleCamera& cam = camera(car, 0);
+    cam.yRotation = 10.f;
+    ticks(2);
+    const float before = cam.transform().eulerAngles().y;
+    car.setEulerAngles({0.f, 80.f, 0.f});
+    ticks(3);
+    const float early = cam.transform().eulerAngles().y;
+    EXPECT_GT(early, before);
+    EXPECT_LT(early, 45.f) << "it eases in";
+    ticks(180);
+    EXPECT_NEAR(cam.transform().eulerAngles().y, 90.f, 0.1f);
+}
+
+TEST_F(FollowCameraTest, AWallBetweenVehicleAndCameraPullsTheCameraToIt) {
+    Transform& car = vehicle(0);
+    wall("Wall", {0, 1, -3}, {10, 10, 0.5f}, kWallLayer);
+    VehicleCamera& cam = camera(car, 0);
+    ticks(2);  // a physics step puts the wall into the world
+    const glm::vec3 anchor = car.position() + glm::vec3(0, 1, 0);
+    const float reach = glm::distance(pos(cam), anchor);
+    EXPECT_NEAR(reach, 5.f, 1e-3f) << "the mask is empty: walls do not count";
+
+    cam.lineOfSightMask = 1 << kWallLayer;
+    ticks(1);
+    // The back ray leaves the anchor pitched 20 degrees down: it meets the wall face at z = -2.75.
+    const float expected = 2.75f / std::cos(glm::radians(20.f));
+    EXPECT_NEAR(glm::distance(pos(cam), anchor), expected, 0.02f);
+}
+
+TEST_F(FollowCameraTest, KeyCStepsThroughTheFixedViewsAndBackToTheChase) {
+    Transform& car = vehicle(3);
+    VehicleCamera& cam = camera(car, 3);
+    ticks(1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(cam.cameraSwitchView[static_cast<size_t>(i)]) << "filled from child 1";
+    EXPECT_EQ(cam.cameraSwitchView[2].get(), car.getChild(1)->getChild(2));
+    const int expected[] = {1, 2, 3, 0};
+    for (int want : expected) {
+        tapKey(KeyCode::C);
+        EXPECT_EQ(cam.currentView(), want);
+    }
+    EXPECT_FLOAT_EQ(cam.rotationSmooth, 1.4f) << "the key leaves the turn speed alone";
+}
+
+TEST_F(FollowCameraTest, AFixedViewIsApproachedAtLimitedSpeed) {
+    Transform& car = vehicle(2);
+    VehicleCamera& cam = camera(car, 2);
+    ticks(1);
+    cam.CameraSwitch(1);
+    const Transform& view = *cam.cameraSwitchView[0];
+    const float before = glm::distance(pos(cam), view.position());
+    ticks(6);
+    EXPECT_NEAR(before - glm::distance(pos(cam), view.position()), 6.f * kFrame * 5.2f, 1e-3f);
+    ticks(240);
+    EXPECT_NEAR(glm::distance(pos(cam), view.position()), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::dot(cam.transform().rotation(), view.rotation()), 1.f, 1e-3f);
+}
+
+TEST_F(FollowCameraTest, SwitchingViewsSetsTheTurnSpeed) {
+    Transform& car = vehicle(3);
+    VehicleCamera& cam = camera(car, 3);
+    ticks(1);
+    cam.CameraSwitch(2);
+    EXPECT_FLOAT_EQ(cam.rotationSmooth, 3.f) << "vehicle 0, view 2";
+    cam.CameraSwitch(1);
+    EXPECT_FLOAT_EQ(cam.rotationSmooth, 1.4f);
+    cam.CameraSwitch();
+    EXPECT_EQ(cam.currentView(), 2);
+    EXPECT_FLOAT_EQ(cam.rotationSmooth, 3.f);
+    cam.CameraSwitch();
+    cam.CameraSwitch();
+    EXPECT_EQ(cam.currentView(), 0) << "past the last view";
+    EXPECT_FLOAT_EQ(cam.rotationSmooth, 1.4f);
+}
+
+TEST_F(FollowCameraTest, AnotherStoredVehicleKeepsTheUsualTurnSpeedAndTheTwinBehavesAlike) {
+    PlayerPrefs::setInt("VehicleNo", 1);
+    Transform& car = vehicle(3);
+    VehicleCameraO& cam = camera<VehicleCameraO>(car, 3);
+    ticks(1);
+    cam.CameraSwitch(2);
+    EXPECT_FLOAT_EQ(cam.rotationSmooth, 1.4f);
+    EXPECT_EQ(cam.currentView(), 2);
+    EXPECT_NE(TypeRegistry::find("VehicleCameraO"), nullptr);
+    const TypeInfo* twin = TypeRegistry::find("VehicleCameraO");
+    EXPECT_EQ(twin->fields.size(), TypeRegistry::find("VehicleCamera")->fields.size());
+    EXPECT_NE(twin->methodOverloads("CameraSwitch"), nullptr);
+}
+
+TEST_F(FollowCameraTest, ViewsThatDoNotExistAreRefusedOrStoodInForByTheChase) {
+    Transform& car = vehicle(1);
+    VehicleCamera& cam = camera(car, 2);  // slot 1 finds no point
+    ticks(1);
+    EXPECT_FALSE(cam.cameraSwitchView[1]);
+    Log::Capture log;
+    cam.CameraSwitch(5);
+    cam.CameraSwitch(-1);
+    EXPECT_EQ(log.errorCount(), 2);
+    EXPECT_EQ(cam.currentView(), 0);
+    cam.CameraSwitch(2);
+    ticks(2);
+    const glm::vec3 anchor = car.position() + glm::vec3(0, 1, 0);
+    EXPECT_NEAR(glm::distance(pos(cam), anchor), 5.f, 1e-3f) << "an empty slot shows the chase view";
+}
+
+TEST_F(FollowCameraTest, OnFootRigFollowsAndEasesItsHeight) {
+    GameObject& walker = GameObject::create("Walker");
+    GameObject& rigObject = GameObject::create("HumanCamera");
+    rigObject.transform().setPosition({0, 2, 0});
+    auto* rig = rigObject.addComponent<smoothFollowPosition>();
+    rig->target = &walker.transform();
+    rig->heightDamping = 0.f;
+    walker.transform().setPosition({4, 1, -3});
+    walker.transform().setEulerAngles({0, 70, 0});
+    ticks(30);
+    EXPECT_EQ(pos(*rig), glm::vec3(4, 2, -3)) << "no damping: the height stays";
+    EXPECT_EQ(rig->transform().rotation(), glm::quat(1, 0, 0, 0)) << "the rig never turns";
+
+    rig->heightDamping = 2.f;
+    ticks(1);
+    EXPECT_NEAR(pos(*rig).y, 2.f + (6.f - 2.f) * 2.f * kFrame, 1e-4f);
+    ticks(600);
+    EXPECT_NEAR(pos(*rig).y, 6.f, 1e-3f);
+
+    rig->target = nullptr;
+    walker.transform().setPosition({50, 0, 0});
+    ticks(2);
+    EXPECT_NEAR(pos(*rig).x, 4.f, 1e-5f) << "no target: it stays";
+}
+
+TEST_F(FollowCameraTest, HangingCameraKeepsInFrontOfWalls) {
+    GameObject& parent = GameObject::create("Pivot");
+    parent.transform().setPosition({0, 1, 0});
+    GameObject& camObject = GameObject::create("Cam", &parent.transform());
+    camObject.transform().setLocalPosition({0, 0, -5});
+    auto* guard = camObject.addComponent<wallDetcZ>();
+    guard->lineOfSightMask = 1 << kWallLayer;
+    ticks(30);
+    EXPECT_NEAR(pos(*guard).z, -5.f, 1e-3f);
+
+    wall("Wall", {0, 1, -2.5f}, {10, 10, 1}, kWallLayer);
+    ticks(120);
+    EXPECT_NEAR(pos(*guard).z, -2.f, 0.01f) << "in front of the wall's face";
+}
+
+TEST_F(FollowCameraTest, ChaseCameraEndsBehindAtHeightAndLooksAtItsTarget) {
+    GameObject& targetObject = GameObject::create("Target");
+    targetObject.transform().setPosition({0, 0, 10});
+    targetObject.transform().setEulerAngles({0, 90, 0});
+    GameObject& camObject = GameObject::create("Chase");
+    auto* chase = camObject.addComponent<SmoothFollow>();
+    ticks(5);
+    EXPECT_EQ(pos(*chase), glm::vec3(0.f)) << "no target, no motion";
+    chase->callMethod("SetTarget", Arg(Ref<GameObject>(&targetObject)));
+    ASSERT_EQ(chase->target.get(), &targetObject.transform());
+    ticks(900);
+    EXPECT_NEAR(pos(*chase).x, -10.f, 0.01f);
+    EXPECT_NEAR(pos(*chase).y, 5.f, 0.01f);
+    EXPECT_NEAR(pos(*chase).z, 10.f, 0.01f);
+    const glm::vec3 look = glm::normalize(targetObject.transform().position() - pos(*chase));
+    EXPECT_NEAR(glm::dot(chase->transform().forward(), look), 1.f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace cf

@@ -1,0 +1,197 @@
+#include "game/actors/controller_kit_car.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/CoreLog.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Application.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehiclePackage.h"
+#include "game/actors/VehicleCamera.h"
+#include "game/actors/actorsTesting.h"
+#include "game/progress/playerPrefz.h"
+
+namespace cf {
+namespace {
+
+class HandOverTest : public testing::ActorTest {
+protected:
+    void SetUp() override {
+        ActorTest::SetUp();
+        Application::setPlatform(RuntimePlatform::Desktop);
+        wall("Road", {0, -0.5f, 0}, {200, 1, 200}, 0);
+        packageCam = &GameObject::create("CarCam1");
+        pkg = packageCam->addComponent<VehiclePackageCamera>();
+        followCam = &GameObject::create("VehicleCamera");
+        follow = followCam->addComponent<VehicleCamera>();
+        carA = &car("CarA", {0, 0.9f, 0});
+        carB = &car("CarB", {10, 0.9f, 0});
+    }
+    void TearDown() override {
+        Application::setPlatform(RuntimePlatform::Desktop);
+        ActorTest::TearDown();
+    }
+    GameObject& car(const std::string& name, glm::vec3 at) {
+        GameObject& go = GameObject::create(name);
+        go.transform().setPosition(at);
+        go.addComponent<BoxCollider>()->setSize({1.8f, 0.8f, 4.2f});
+        auto* body = go.addComponent<Rigidbody>();
+        body->setMass(1000.f);
+        body->setIsKinematic(true);
+        go.addComponent<VehicleController>();
+        return go;
+    }
+    // The hand-over as a scene sets it up; `configure` runs before it wakes.
+    controller_kit_car& kit(const std::function<void(controller_kit_car&)>& configure = {}) {
+        GameObject& holder = GameObject::create("Kit");
+        holder.setActive(false);
+        auto* k = holder.addComponent<controller_kit_car>();
+        k->carCam1 = packageCam;
+        k->carCam = pkg;
+        k->vehicleCamera = followCam;
+        k->vehicle = carA;
+        if (configure) configure(*k);
+        holder.setActive(true);
+        return *k;
+    }
+    static VehicleController& vc(GameObject* go) { return *go->getComponent<VehicleController>(); }
+    static bool kinematic(GameObject* go) { return go->getComponent<Rigidbody>()->isKinematic(); }
+
+    GameObject* packageCam = nullptr;
+    VehiclePackageCamera* pkg = nullptr;
+    GameObject* followCam = nullptr;
+    VehicleCamera* follow = nullptr;
+    GameObject* carA = nullptr;
+    GameObject* carB = nullptr;
+};
+
+TEST_F(HandOverTest, ChangingToASecondVehiclePutsTheFirstAway) {
+    controller_kit_car& k = kit();
+    EXPECT_EQ(controller_kit_car::instance.get(), &k);
+    k.changeVehicle(carA);
+    EXPECT_TRUE(vc(carA).engineRunning);
+    EXPECT_TRUE(vc(carA).isPlayerControlled());
+    EXPECT_FALSE(kinematic(carA));
+    EXPECT_EQ(pkg->target(), &vc(carA));
+    EXPECT_EQ(follow->target.get(), &carA->transform());
+
+    k.changeVehicle(carB);
+    EXPECT_FALSE(vc(carA).engineRunning);
+    EXPECT_FALSE(vc(carA).isPlayerControlled());
+    EXPECT_TRUE(kinematic(carA));
+    EXPECT_TRUE(vc(carB).engineRunning);
+    EXPECT_TRUE(vc(carB).isPlayerControlled());
+    EXPECT_FALSE(kinematic(carB));
+    EXPECT_EQ(pkg->target(), &vc(carB));
+    EXPECT_EQ(follow->target.get(), &carB->transform());
+    EXPECT_EQ(k.drivenVehicle(), carB);
+}
+
+TEST_F(HandOverTest, WithoutAPackageCameraTheLastHandedOverVehicleIsPutAway) {
+    controller_kit_car& k = kit([](controller_kit_car& c) { c.carCam = nullptr; });
+    k.changeVehicle(carA);
+    k.changeVehicle(carB);
+    EXPECT_FALSE(vc(carA).engineRunning);
+    EXPECT_TRUE(kinematic(carA));
+    EXPECT_TRUE(vc(carB).isPlayerControlled());
+}
+
+TEST_F(HandOverTest, StartingFromTheCarShowsTheCamerasAndDrivesTheMainVehicle) {
+    packageCam->setActive(false);
+    followCam->setActive(false);
+    kit([](controller_kit_car& c) { c.startFromCar = true; });
+    EXPECT_TRUE(packageCam->activeSelf());
+    EXPECT_TRUE(followCam->activeSelf());
+    EXPECT_TRUE(vc(carA).isPlayerControlled());
+    EXPECT_FALSE(kinematic(carA));
+
+    controller_kit_car::instance->EnableDisable_camera(false);
+    EXPECT_FALSE(packageCam->activeSelf());
+    EXPECT_FALSE(followCam->activeSelf());
+    controller_kit_car::instance->startCarLevel(carB);
+    EXPECT_TRUE(followCam->activeSelf());
+    EXPECT_EQ(pkg->target(), &vc(carB));
+    controller_kit_car::instance->endCarLevel();
+    EXPECT_FALSE(packageCam->activeSelf());
+}
+
+TEST_F(HandOverTest, PutAwayFreezeBrakeAndTuneOperations) {
+    controller_kit_car& k = kit();
+    k.changeVehicle(carA);
+    k.disableCar(carA);
+    EXPECT_FALSE(vc(carA).engineRunning);
+    EXPECT_FALSE(vc(carA).isPlayerControlled());
+    EXPECT_TRUE(kinematic(carA));
+
+    k.carActive(true);
+    EXPECT_FALSE(kinematic(carA));
+    k.carActive(false);
+    EXPECT_TRUE(kinematic(carA));
+
+    k.stopThisCar(carB);
+    EXPECT_FLOAT_EQ(vc(carB).brakeInput, 100000000.f);
+    EXPECT_FLOAT_EQ(vc(carB).brakeTorque, 100000000.f);
+
+    k.changeVehicleSpeed(2500.f, 90.f);
+    EXPECT_FLOAT_EQ(vc(carA).motorTorque, 2500.f);
+    EXPECT_FLOAT_EQ(vc(carA).maxSpeed, 90.f);
+}
+
+TEST_F(HandOverTest, AnObjectThatIsNoVehicleIsRefusedAndNothingChanges) {
+    controller_kit_car& k = kit();
+    k.changeVehicle(carA);
+    Log::Capture log;
+    GameObject& crate = GameObject::create("Crate");
+    k.changeVehicle(&crate);
+    k.changeVehicle(nullptr);
+    k.disableCar(nullptr);
+    k.stopThisCar(&crate);
+    EXPECT_EQ(log.errorCount(), 4) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.contains("E controller_kit_car.changeVehicle: 'Crate' has no VehicleController"));
+    EXPECT_TRUE(vc(carA).isPlayerControlled()) << "the driven vehicle stays driven";
+    EXPECT_EQ(pkg->target(), &vc(carA));
+}
+
+TEST_F(HandOverTest, TheMainVehicleGetsTheSpeedValueOfTheSelectedGunWhenFirstActive) {
+    playerPrefz::setCurrentGun(2);
+    kit();
+    ticks(1);
+    EXPECT_FLOAT_EQ(vc(carA).speedValue, 29.f);
+    EXPECT_FLOAT_EQ(vc(carB).speedValue, VehicleController().speedValue) << "only the main vehicle";
+}
+
+TEST_F(HandOverTest, InputModeWaitsForTheSettingsAndPicksKeyboardOnTheDesktopAndMobileOnPhones) {
+    struct Row {
+        RuntimePlatform platform;
+        VehicleControllerType wanted;
+        bool logsOne;
+    } rows[] = {{RuntimePlatform::Desktop, VehicleControllerType::Keyboard, false},
+                {RuntimePlatform::Android, VehicleControllerType::Mobile, true},
+                {RuntimePlatform::IPhonePlayer, VehicleControllerType::Mobile, true}};
+    for (const Row& r : rows) {
+        Application::setPlatform(r.platform);
+        Log::Capture log;
+        GameObject& holder = GameObject::create("ZKit");
+        holder.setActive(false);
+        holder.addComponent<controller_kit_car>()->zCont = true;
+        holder.setActive(true);
+        ticks(3);
+        EXPECT_FALSE(log.contains("I 1")) << "nothing happens before the settings exist";
+
+        GameObject& settingsObject = GameObject::create("Settings");
+        settingsObject.setActive(false);
+        auto* settings = settingsObject.addComponent<VehicleSettings>();
+        settings->controllerType = r.wanted == VehicleControllerType::Keyboard ? VehicleControllerType::Custom
+                                                                                : VehicleControllerType::Keyboard;
+        settingsObject.setActive(true);
+        ticks(2);
+        EXPECT_EQ(settings->controllerType, r.wanted) << runtimePlatformName(r.platform);
+        EXPECT_EQ(log.contains("I 1"), r.logsOne);
+        GameObject::destroy(holder);
+        GameObject::destroy(settingsObject);
+        ticks(1);
+    }
+}
+
+}  // namespace
+}  // namespace cf
