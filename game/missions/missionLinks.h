@@ -1,0 +1,49 @@
+#pragma once
+// The contact rules of the player's vehicles reach two runs that live in other parts of the
+// game: the tank run (its road mover, its traffic mover and its controller) and the vehicle
+// switch run. Each registers its entry points here while it exists and withdraws them when it
+// goes; an empty entry means that run is not in the scene, and the rule that needs it is skipped.
+#include <functional>
+
+namespace cf {
+
+class Transform;
+
+struct tankRunContacts {
+    // tankt_env_move.flow: recycle the road segment whose trigger the tank entered.
+    std::function<void(Transform&)> flow;
+    // tankt_main_cont.trafficCollision(vehicle): the tank rammed a traffic vehicle.
+    std::function<void(Transform&)> trafficCollision;
+    // tankt_main_cont.trafficCollision(vehicle, dontHurtMe): the tank's fire hit a vehicle.
+    std::function<void(Transform&, bool)> trafficHit;
+    // tankt_main_cont.itemPicked(item).
+    std::function<void(Transform&)> itemPicked;
+    // tankt_traffic.re_use_vehicleA(vehicle) and re_use_vehicleB(vehicle, mul): send a traffic
+    // object back ahead of the tank.
+    std::function<void(Transform&)> reUseVehicleA;
+    std::function<void(Transform&, float)> reUseVehicleB;
+};
+
+struct vehicleSwitchContacts {
+    // vehicleSwitchGame.stoppedAtLocation2.
+    std::function<void()> stoppedAtLocation2;
+};
+
+class missionLinks {
+public:
+    static tankRunContacts& tankRun() {
+        static tankRunContacts links;
+        return links;
+    }
+    static vehicleSwitchContacts& vehicleSwitch() {
+        static vehicleSwitchContacts links;
+        return links;
+    }
+    // Tests and scene changes start from nothing registered.
+    static void reset() {
+        tankRun() = {};
+        vehicleSwitch() = {};
+    }
+};
+
+}  // namespace cf

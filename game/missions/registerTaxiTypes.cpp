@@ -1,0 +1,24 @@
+#include "game/missions/registerTaxiTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/physics/registerPhysicsTypes.h"
+#include "game/missions/anyTrigger.h"
+#include "game/missions/carFwd.h"
+#include "game/missions/deadzone.h"
+#include "game/missions/destuctions.h"
+#include "game/missions/explosionPush.h"
+#include "game/missions/item_t.h"
+
+namespace cf::missions {
+
+void registerTaxiTypes() {
+    physics::registerTypes();
+    TypeRegistry::add<anyTrigger>("anyTrigger");
+    TypeRegistry::add<item_t>("item_t");
+    TypeRegistry::add<deadzone>("deadzone");
+    TypeRegistry::add<carFwd>("carFwd");
+    TypeRegistry::add<destuctions>("destuctions");
+    TypeRegistry::add<explosionPush>("explosionPush");
+}
+
+}  // namespace cf::missions
