@@ -40,6 +40,8 @@ void cutsceneController::playCutscene(OnTaskComplete callback) {
 }
 
 Routine cutsceneController::afterCut(OnTaskComplete callback) {
+    // The camera point is set at once; the camera itself comes on from the next frame.
+    co_await nextFrame();
     co_await waitUntil([] { return static_cast<bool>(timeController::instance); });
     if (timeController::instance) timeController::instance->pause();
     if (cam) cam->setActive(true);
