@@ -8,11 +8,19 @@
 #include "game/missions/destuctions.h"
 #include "game/missions/explosionPush.h"
 #include "game/missions/item_t.h"
+#include "game/missions/levelTransFlyTaxi.h"
+#include "game/missions/playerTriggersCar.h"
+#include "game/missions/taxi_game_flow.h"
 
 namespace cf::missions {
 
 void registerTaxiTypes() {
     physics::registerTypes();
+    TypeRegistry::addEnum<gstate>({{"player", gstate::player}, {"car", gstate::car}});
+    TypeRegistry::addEnum<taskType>({{"trigger", taskType::trigger}, {"none", taskType::none}});
+    TypeRegistry::add<taxi_game_flow>("taxi_game_flow");
+    TypeRegistry::add<levelTransFlyTaxi>("levelTransFlyTaxi");
+    TypeRegistry::add<playerTriggersCar>("playerTriggersCar");
     TypeRegistry::add<anyTrigger>("anyTrigger");
     TypeRegistry::add<item_t>("item_t");
     TypeRegistry::add<deadzone>("deadzone");
