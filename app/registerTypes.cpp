@@ -11,6 +11,7 @@
 #include "game/actors/registerActorTypes.h"
 #include "game/frontend/registerFrontendTypes.h"
 #include "game/missions/registerStagingTypes.h"
+#include "game/missions/registerTaxiTypes.h"
 #include "game/modes/registerFireTypes.h"
 #include "game/play/registerPlayTypes.h"
 #include "game/progress/registerProgressTypes.h"
@@ -35,6 +36,7 @@ void registerAllTypes() {
     frontend::registerTypes();
     registerActorTypes();
     missions::registerStagingTypes();
+    missions::registerTaxiTypes();
     modes::registerFireTypes();
     suite::registerPluginTypes();
     suite::registerAdsTypes();
