@@ -20,8 +20,10 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
 #include "game/frontend/registerFrontendTypes.h"
+#include "game/progress/statics_.h"
 #include "suite/analytics/TolmoAnalyticsManager.h"
 #include "suite/plugins/TolmoAdsService.h"
+#include "suite/plugins/TolmoNativeRateUs.h"
 
 namespace cf::testing {
 
@@ -63,6 +65,8 @@ protected:
     void SetUp() override {
         PlayerPrefs::open(dir_.path());
         frontend::registerTypes();
+        // The app installs the suite's rate-us action at start-up; the tests do the same.
+        statics_::setRateUsAction(&TolmoNativeRateUs::rateUsS);
         engine.scenes().setBuildList({"scenes/1_main_menu.json", "scenes/1_main_menu.json",
                                       "scenes/2_level_selection.json", "scenes/2_level_selection.json"});
     }

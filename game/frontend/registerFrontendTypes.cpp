@@ -7,8 +7,6 @@
 #include "game/frontend/mainMenu.h"
 #include "game/frontend/nextSceneLoad.h"
 #include "game/frontend/shop_script.h"
-#include "game/progress/statics_.h"
-#include "suite/plugins/TolmoNativeRateUs.h"
 
 namespace cf::frontend {
 
@@ -20,7 +18,6 @@ void registerTypes() {
     TypeRegistry::add<mainMenu>("mainMenu");
     TypeRegistry::add<levelSelection>("levelSelection");
     TypeRegistry::add<shop_script>("shop_script");
-    statics_::setRateUsAction(&TolmoNativeRateUs::rateUsS);
 }
 
 }  // namespace cf::frontend
