@@ -1,11 +1,6 @@
 // The gameplay scene as players reach it: the real game binary, headless and paced to the wall
 // clock (the suite's configuration and the desktop ad network answer in real time), starting at
 // the splash scene and loading scene 3 with progress preset in the store.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -17,102 +12,55 @@
 
 #include "engine/json/Value.h"
 #include "engine/platform/testing/TempDir.h"
-
-extern char** environ;
+#include "app/testing/GameRun.h"
 
 namespace cf {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path binary() {
-    const char* dir = std::getenv("CITYFIRE_BIN_DIR");
-    if (dir != nullptr && *dir != '\0') return fs::path(dir) / "cityfire";
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "cityfire";
-}
-
-int spawn(const std::vector<std::string>& argv, const fs::path& out) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> storage;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (!entry.starts_with("SDL_AUDIODRIVER=") && !entry.starts_with("SDL_VIDEODRIVER=")) storage.push_back(entry);
-    }
-    storage.push_back("SDL_AUDIODRIVER=dummy");
-    storage.push_back("SDL_VIDEODRIVER=offscreen");
-    std::vector<char*> env;
-    for (std::string& entry : storage) env.push_back(entry.data());
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-class GameplayRun : public ::testing::Test {
+using testing::linesOf;
+
+class GameplayRun : public testing::GameRun {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(binary())) << binary() << " is missing: build the cityfire target first";
+        ASSERT_TRUE(fs::exists(testing::binary())) << testing::binary() << " is missing: build the cityfire target first";
     }
 
-    // Progress as a returning player has it; `extra` adds or replaces rows.
+    // Progress as a returning player has it; `rows` adds or replaces rows.
     void prepareStore(const std::string& rows) {
-        fs::create_directories(data());
-        const int rc = spawn({"sqlite3", (data() / "prefs.sqlite3").string(),
-                              "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')), "
-                              "value); INSERT OR REPLACE INTO prefs VALUES ('initOnce','int',100), ('GUNS0','int',10), "
-                              "('ITEMS0','int',10); INSERT OR REPLACE INTO prefs VALUES " +
-                                  rows + ";"},
-                             dir_ / "prepare.txt");
-        ASSERT_EQ(rc, 0) << testing::readFile(dir_ / "prepare.txt");
+        GameRun::prepareStore("INSERT OR REPLACE INTO prefs VALUES ('initOnce','int',100), ('GUNS0','int',10), "
+                              "('ITEMS0','int',10); INSERT OR REPLACE INTO prefs VALUES " + rows + ";");
     }
 
     // Runs the script (steps after the scene-3 load at 2 s) and returns the exit code.
     int play(const std::string& steps) {
         const std::string script = R"([ {"t": 2.0, "load": 3}, {"t": 3.0, "click": "ObjectiveOK"}, )" + steps + "]";
-        testing::writeFile(dir_ / "script.json", script);
-        return spawn({binary().string(), "--headless", "--realtime", "--data-dir", data().string(), "--log",
-                      (dir_ / "log.txt").string(), "--script", (dir_ / "script.json").string()},
-                     dir_ / "stdout.txt");
+        return run({"--realtime", "--script", writeScript(script).string()});
     }
-    std::string snap(const std::string& name) const { return (dir_ / (name + ".json")).string(); }
+    std::string snap(const std::string& name) const { return file(name + ".json").string(); }
 
-    fs::path data() const { return dir_ / "data"; }
-    std::vector<std::string> log() const { return linesOf(testing::readFile(dir_ / "log.txt")); }
-    std::string logText() const { return testing::readFile(dir_ / "log.txt"); }
+    std::string logText() const { return cf::testing::readFile(logFile()); }
 
-    std::vector<std::string> storeRows() {
-        const int rc = spawn({"sqlite3", (data() / "prefs.sqlite3").string(),
-                              "SELECT key, value FROM prefs WHERE key IN ('OPENLEVELS','CASH','CURRENTLEVEL1','sessions1') "
-                              "ORDER BY key"},
-                             dir_ / "rows.txt");
-        EXPECT_EQ(rc, 0);
-        return linesOf(testing::readFile(dir_ / "rows.txt"));
+    // The progress rows these runs change, as "key|value".
+    std::vector<std::string> progressRows() {
+        std::vector<std::string> out;
+        for (const std::string& row : storeRows()) {
+            const auto first = row.find('|'), second = row.find('|', first + 1);
+            const std::string key = row.substr(0, first);
+            if (key == "OPENLEVELS" || key == "CASH" || key == "CURRENTLEVEL1" || key == "sessions1")
+                out.push_back(key + "|" + row.substr(second + 1));
+        }
+        return out;
     }
     // The analytics journal's event names in order.
     std::vector<std::string> events() {
         std::vector<std::string> names;
-        for (const std::string& line : linesOf(testing::readFile(data() / "analytics.jsonl"))) {
+        for (const std::string& line : linesOf(cf::testing::readFile(data() / "analytics.jsonl"))) {
             auto parsed = json::parse(line);
             if (parsed.value) names.push_back(parsed.value->getString("event"));
         }
@@ -138,12 +86,10 @@ protected:
         int sceneIndex() const { return static_cast<int>(doc.getObject("scene").getInt("index", -1)); }
     };
     Snapshot read(const std::string& name) {
-        auto parsed = json::parse(testing::readFile(snap(name)));
+        auto parsed = json::parse(cf::testing::readFile(snap(name)));
         EXPECT_TRUE(parsed.value) << name << ": " << parsed.error;
         return Snapshot{parsed.value ? *parsed.value : json::Value()};
     }
-
-    testing::TempDir dir_;
 };
 
 const std::string kPanels = "Canvas/Panels/";
@@ -173,7 +119,7 @@ TEST_F(GameplayRun, PassingUnlocksPaysClosesTheSessionAndNextLoadsTheFollowingLe
     EXPECT_EQ(next.text("Canvas/ObjectivePanel/ObjectiveText"),
               "Smoke over the old town: find the burning house and put the fire out.");
 
-    EXPECT_EQ(storeRows(), (std::vector<std::string>{"CASH|600", "CURRENTLEVEL1|4", "OPENLEVELS|4", "sessions1|3"}));
+    EXPECT_EQ(progressRows(), (std::vector<std::string>{"CASH|600", "CURRENTLEVEL1|4", "OPENLEVELS|4", "sessions1|3"}));
     EXPECT_TRUE(contains(log(), "I mode_1_session_2"));
     const std::vector<std::string> ev = events();
     const auto at = [&ev](const std::string& name) { return std::find(ev.begin(), ev.end(), name) - ev.begin(); };
@@ -211,7 +157,7 @@ TEST_F(GameplayRun, PauseResumeThenAHealthFail) {
     EXPECT_FALSE(failed.active("Canvas/RateUsPanel")) << "a fail never asks for a rating";
     EXPECT_NEAR(failed.timeScale(), 0.001, 1e-6);
     // The pass after the fail changed nothing.
-    EXPECT_EQ(storeRows(), (std::vector<std::string>{"CASH|50", "CURRENTLEVEL1|2", "OPENLEVELS|5", "sessions1|3"}));
+    EXPECT_EQ(progressRows(), (std::vector<std::string>{"CASH|50", "CURRENTLEVEL1|2", "OPENLEVELS|5", "sessions1|3"}));
     EXPECT_TRUE(contains(log(), "I failed"));
     const std::vector<std::string> ev = events();
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "mode_1_session_2"), 1);
@@ -246,7 +192,7 @@ TEST_F(GameplayRun, AnIgnoredContinueOfferCountsDownInRealSecondsThenFails) {
     EXPECT_FALSE(final.active(kPanels + "ContinuePanel"));
     EXPECT_EQ(final.text(kPanels + "FailPanel/CoinsText"), "Coins: 0");
     // The score panel banks the level's (empty) cash.
-    EXPECT_EQ(storeRows(), (std::vector<std::string>{"CASH|0", "CURRENTLEVEL1|1", "OPENLEVELS|1", "sessions1|1"}));
+    EXPECT_EQ(progressRows(), (std::vector<std::string>{"CASH|0", "CURRENTLEVEL1|1", "OPENLEVELS|1", "sessions1|1"}));
     const std::vector<std::string> ev = events();
     EXPECT_TRUE(contains(ev, "mode_1_session_0"));
     EXPECT_FALSE(contains(ev, "watch_video_to_continue_level_with_extra_time"));
@@ -281,7 +227,7 @@ TEST_F(GameplayRun, AWatchedVideoResumesTheLevelAndTheNextExpiryIsFinal) {
     EXPECT_TRUE(final.active(kPanels + "FailPanel"));
     EXPECT_FALSE(final.active(kPanels + "ContinuePanel")) << "one offer per level";
     // The score panel banks the level's (empty) cash.
-    EXPECT_EQ(storeRows(), (std::vector<std::string>{"CASH|0", "CURRENTLEVEL1|1", "OPENLEVELS|1", "sessions1|1"}));
+    EXPECT_EQ(progressRows(), (std::vector<std::string>{"CASH|0", "CURRENTLEVEL1|1", "OPENLEVELS|1", "sessions1|1"}));
 
     const std::vector<std::string> ev = events();
     const auto at = [&ev](const std::string& name) { return std::find(ev.begin(), ev.end(), name) - ev.begin(); };
