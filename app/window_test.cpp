@@ -1,8 +1,5 @@
 // The game's pictures and its window, through the real executable: PNGs at the end of a run and
 // from script steps, and a click in a real window (under Xvfb) reaching a button.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,21 +16,16 @@
 
 #include "engine/json/Value.h"
 #include "engine/platform/testing/TempDir.h"
-
-extern char** environ;
+#include "app/testing/GameRun.h"
 
 namespace cf {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path binary() {
-    const char* dir = std::getenv("CITYFIRE_BIN_DIR");
-    if (dir != nullptr && *dir != '\0') return fs::path(dir) / "cityfire";
-    return fs::read_symlink("/proc/self/exe").parent_path() / "cityfire";
-}
-
-fs::path testdata(const std::string& name) { return fs::path(CITYFIRE_SOURCE_DIR) / "app" / "testdata" / name; }
+using testing::binary;
+using testing::spawn;
+using testing::testdata;
 
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -44,36 +36,6 @@ bool onPath(const std::string& program) {
         start = end + 1;
     }
     return false;
-}
-
-// Runs a program with a silent sound device and SDL's `video` driver; output into `out`.
-int spawn(const std::vector<std::string>& argv, const fs::path& out, const std::string& video,
-          const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<std::string> storage;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (!entry.starts_with("SDL_AUDIODRIVER=") && !entry.starts_with("SDL_VIDEODRIVER=")) storage.push_back(entry);
-    }
-    storage.insert(storage.end(), extraEnvironment.begin(), extraEnvironment.end());
-    storage.push_back("SDL_AUDIODRIVER=dummy");
-    if (!video.empty()) storage.push_back("SDL_VIDEODRIVER=" + video);
-    std::vector<char*> env;
-    for (std::string& entry : storage) env.push_back(entry.data());
-    env.push_back(nullptr);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string readText(const fs::path& file) {

@@ -34,14 +34,17 @@ inline fs::path binary() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "cityfire";
 }
 
-// The game's environment: ours, with a silent audio device and no display.
-inline std::vector<char*> childEnvironment(std::vector<std::string>& storage) {
+// The game's environment: ours, with a silent audio device, SDL's `video` driver (none named:
+// SDL picks) and any `extra` entries.
+inline std::vector<char*> childEnvironment(std::vector<std::string>& storage, const std::string& video = "offscreen",
+                                           const std::vector<std::string>& extra = {}) {
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         if (!entry.starts_with("SDL_AUDIODRIVER=") && !entry.starts_with("SDL_VIDEODRIVER=")) storage.push_back(entry);
     }
+    storage.insert(storage.end(), extra.begin(), extra.end());
     storage.push_back("SDL_AUDIODRIVER=dummy");
-    storage.push_back("SDL_VIDEODRIVER=offscreen");
+    if (!video.empty()) storage.push_back("SDL_VIDEODRIVER=" + video);
     std::vector<char*> out;
     for (std::string& entry : storage) out.push_back(entry.data());
     out.push_back(nullptr);
@@ -52,7 +55,8 @@ inline fs::path testdata(const std::string& name) { return fs::path(CITYFIRE_SOU
 
 // Runs a program with its standard output and error in `out`; returns its exit code, or
 // 128 + the signal that ended it.
-inline int spawn(const std::vector<std::string>& argv, const fs::path& out) {
+inline int spawn(const std::vector<std::string>& argv, const fs::path& out, const std::string& video = "offscreen",
+                 const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -62,7 +66,7 @@ inline int spawn(const std::vector<std::string>& argv, const fs::path& out) {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     std::vector<std::string> storage;
-    std::vector<char*> env = childEnvironment(storage);
+    std::vector<char*> env = childEnvironment(storage, video, extraEnvironment);
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
