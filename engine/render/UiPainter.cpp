@@ -86,6 +86,20 @@ void radialFill(Batcher& out, GLuint tex, const UiRect& r, float amount, bool cl
     }
 }
 
+// A bar filled along `axis` (0 across, 1 up) from its start, or from its end with `fromEnd`.
+void linearFill(Batcher& out, GLuint tex, const UiRect& rect, float amount, int axis, bool fromEnd, Color c) {
+    UiRect r = rect;
+    glm::vec2 uv0{0, 0}, uv1{1, 1};
+    if (fromEnd) {
+        r.min[axis] = rect.max[axis] - rect.size()[axis] * amount;
+        uv0[axis] = 1.f - amount;
+    } else {
+        r.max[axis] = rect.min[axis] + rect.size()[axis] * amount;
+        uv1[axis] = amount;
+    }
+    out.quad(tex, r, uv0, uv1, c);
+}
+
 void paintImage(Batcher& out, GpuResources& gpu, const Image& img, const UiRect& rect, Color tint) {
     const Sprite* sprite = img.activeSprite();
     const GLuint tex = sprite ? gpu.sprite(*sprite) : gpu.whiteTexture();
@@ -97,32 +111,8 @@ void paintImage(Batcher& out, GpuResources& gpu, const Image& img, const UiRect&
     const float f = img.fillAmount();
     if (f <= 0.f) return;
     switch (img.fillMethod) {
-    case FillMethod::Horizontal: {
-        UiRect r = rect;
-        glm::vec2 uv0{0, 0}, uv1{1, 1};
-        if (img.fillOrigin == 1) {
-            r.min.x = rect.max.x - rect.size().x * f;
-            uv0.x = 1.f - f;
-        } else {
-            r.max.x = rect.min.x + rect.size().x * f;
-            uv1.x = f;
-        }
-        out.quad(tex, r, uv0, uv1, c);
-        break;
-    }
-    case FillMethod::Vertical: {
-        UiRect r = rect;
-        glm::vec2 uv0{0, 0}, uv1{1, 1};
-        if (img.fillOrigin == 1) {
-            r.min.y = rect.max.y - rect.size().y * f;
-            uv0.y = 1.f - f;
-        } else {
-            r.max.y = rect.min.y + rect.size().y * f;
-            uv1.y = f;
-        }
-        out.quad(tex, r, uv0, uv1, c);
-        break;
-    }
+    case FillMethod::Horizontal: linearFill(out, tex, rect, f, 0, img.fillOrigin == 1, c); break;
+    case FillMethod::Vertical: linearFill(out, tex, rect, f, 1, img.fillOrigin == 1, c); break;
     default: radialFill(out, tex, rect, f, img.fillClockwise, c); break;
     }
 }
