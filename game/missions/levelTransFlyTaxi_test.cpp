@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "game/missions/missionsTesting.h"
+#include "game/missions/playerTriggersCar.h"
 
 namespace cf::missiontest {
 namespace {
@@ -163,6 +166,22 @@ TEST_F(LevelTransFlyTaxiTest, AScriptWithoutLegsSaysSoAndHandsOverAtOnce) {
     gameSeconds(0.12);
     EXPECT_TRUE(active("FireScene"));
     report();
+}
+
+TEST_F(LevelTransFlyTaxiTest, AWalkerWaitingAtTheDoorLongEnoughEndsTheOnFootLeg) {
+    startMission(1, levelChild(0, scriptFields({leg(kWalkToDoor1), leg(kDriveToP1)})));
+    GameObject& ground = GameObject::create("Ground");
+    ground.addComponent<BoxCollider>()->setSize({200, 1, 200});
+    ground.transform().setPosition({0, -0.5f, 0});
+    walker(0).addComponent<CharacterController>();
+    walker(0).addComponent<playerTriggersCar>();
+    walker(0).transform().setPosition(pos("TriggerPlayer") + glm::vec3(0, 0.5f, 0));
+    gameSeconds(2.4);
+    EXPECT_EQ(script().currentLeg(), 0);
+    gameSeconds(0.5);
+    EXPECT_EQ(script().currentLeg(), 1) << "the contact rules reported the stay";
+    EXPECT_FALSE(walker(0).activeSelf());
+    EXPECT_TRUE(driven(0));
 }
 
 }  // namespace

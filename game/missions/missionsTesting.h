@@ -54,8 +54,10 @@ inline std::string missionObjects(const std::string& levels, const std::string& 
   { "id": "vehicles", "name": "Vehicles", "children": [ )" + car(0, false) + ", " + car(1, true) + R"( ] },
   { "id": "humanCam", "name": "HumanCamera", "components": [ { "type": "smoothFollowPosition" } ] },
   { "id": "cam0", "name": "Cam0" }, { "id": "cam1", "name": "Cam1", "active": false },
-  { "id": "trigP", "name": "TriggerPlayer", "active": false, "rotation": [0, 30, 0] },
-  { "id": "trigV", "name": "TriggerVehicle", "active": false },
+  { "id": "trigP", "name": "TriggerPlayer", "tag": "trigger", "active": false, "rotation": [0, 30, 0],
+    "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3] } ] },
+  { "id": "trigV", "name": "TriggerVehicle", "tag": "trigger", "active": false,
+    "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [6, 4, 6] } ] },
   { "name": "Kit", "components": [ { "type": "controller_kit_car", "carCam1": { "ref": "carCam1" }, "vehicleCamera": { "ref": "vehCam" } } ] },
   { "id": "carCam1", "name": "CarCam1", "active": false }, { "id": "vehCam", "name": "VehicleCam", "active": false },
   { "id": "points", "name": "Points", "children": [
