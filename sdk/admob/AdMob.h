@@ -25,14 +25,28 @@ struct AdMobReward {
     double amount = 0.0;
 };
 
-class AdMobBannerView {
+// What every AdMob ad object has: its unit id and the load/open/close events.
+class AdMobAd {
 public:
-    explicit AdMobBannerView(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
-    virtual ~AdMobBannerView() = default;
-    AdMobBannerView(const AdMobBannerView&) = delete;
-    AdMobBannerView& operator=(const AdMobBannerView&) = delete;
+    explicit AdMobAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
+    virtual ~AdMobAd() = default;
+    AdMobAd(const AdMobAd&) = delete;
+    AdMobAd& operator=(const AdMobAd&) = delete;
 
     const std::string& adUnitId() const { return adUnitId_; }
+
+    SdkEvent<std::string> onAdLoaded;        // the event's text
+    SdkEvent<std::string> onAdFailedToLoad;  // the failure message
+    SdkEvent<> onAdOpening;
+    SdkEvent<> onAdClosed;
+
+private:
+    std::string adUnitId_;
+};
+
+class AdMobBannerView : public AdMobAd {
+public:
+    using AdMobAd::AdMobAd;
 
     // A banner shows itself as soon as it has loaded, unless it was hidden.
     virtual void loadAd(const AdMobRequest& request) = 0;
@@ -40,63 +54,30 @@ public:
     virtual void hide() = 0;
     virtual void destroy() = 0;
     virtual bool isVisible() const = 0;
-
-    SdkEvent<std::string> onAdLoaded;        // the event's text
-    SdkEvent<std::string> onAdFailedToLoad;  // the failure message
-    SdkEvent<> onAdOpening;
-    SdkEvent<> onAdClosed;
-
-private:
-    std::string adUnitId_;
 };
 
-class AdMobInterstitial {
+class AdMobInterstitial : public AdMobAd {
 public:
-    explicit AdMobInterstitial(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
-    virtual ~AdMobInterstitial() = default;
-    AdMobInterstitial(const AdMobInterstitial&) = delete;
-    AdMobInterstitial& operator=(const AdMobInterstitial&) = delete;
-
-    const std::string& adUnitId() const { return adUnitId_; }
+    using AdMobAd::AdMobAd;
 
     virtual void loadAd(const AdMobRequest& request) = 0;
     virtual bool isLoaded() const = 0;
     // Shows the loaded ad and uses it up: the next show needs another load.
     virtual void show() = 0;
     virtual void destroy() = 0;
-
-    SdkEvent<std::string> onAdLoaded;        // the event's text
-    SdkEvent<std::string> onAdFailedToLoad;  // the failure message
-    SdkEvent<> onAdOpening;
-    SdkEvent<> onAdClosed;
-
-private:
-    std::string adUnitId_;
 };
 
 // One rewarded video: loaded once, shown once. The ads manager makes a new one for every reload.
-class AdMobRewardedAd {
+class AdMobRewardedAd : public AdMobAd {
 public:
-    explicit AdMobRewardedAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
-    virtual ~AdMobRewardedAd() = default;
-    AdMobRewardedAd(const AdMobRewardedAd&) = delete;
-    AdMobRewardedAd& operator=(const AdMobRewardedAd&) = delete;
-
-    const std::string& adUnitId() const { return adUnitId_; }
+    using AdMobAd::AdMobAd;
 
     virtual void loadAd(const AdMobRequest& request) = 0;
     virtual bool isLoaded() const = 0;
     virtual void show() = 0;
 
-    SdkEvent<std::string> onAdLoaded;          // the event's text
-    SdkEvent<std::string> onAdFailedToLoad;    // the failure message
-    SdkEvent<> onAdOpening;
-    SdkEvent<std::string> onAdFailedToShow;    // the failure message
-    SdkEvent<> onAdClosed;
+    SdkEvent<std::string> onAdFailedToShow;  // the failure message
     SdkEvent<AdMobReward> onUserEarnedReward;
-
-private:
-    std::string adUnitId_;
 };
 
 class AdMobSdk {
