@@ -26,6 +26,12 @@ only=${1:-}
 
 views=(
   "splash|0|0.5|"
+  "vehicle_shop|1|1.5|{\"t\": 0.3, \"click\": \"PlayButton\"}, {\"t\": 1.0, \"click\": \"Levels/Level1\"}"
+  "extinguisher_shop|1|2.0|{\"t\": 0.3, \"click\": \"PlayButton\"}, {\"t\": 1.0, \"click\": \"Levels/Level1\"}, {\"t\": 1.5, \"click\": \"VehicleShop/Play\"}"
+  "objective_panel|3|1.0|"
+  "pass_panel|3|2.5|{\"t\": 1.0, \"click\": \"ObjectiveOK\"}, {\"t\": 1.5, \"send\": \"LevelPassed\", \"to\": \"GameController\"}"
+  "fail_panel|3|2.5|{\"t\": 1.0, \"click\": \"ObjectiveOK\"}, {\"t\": 1.5, \"send\": \"LevelFailed\", \"to\": \"GameController\", \"arg\": 1}"
+  "continue_offer|3|4.0|{\"t\": 1.0, \"click\": \"ObjectiveOK\"}, {\"t\": 1.5, \"send\": \"startTimerLevel\", \"to\": \"Timer\", \"arg\": 1}"
 )
 
 failed=0
