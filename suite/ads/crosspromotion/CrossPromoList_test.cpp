@@ -89,7 +89,10 @@ TEST(CrossPromoList, RandomSuffixIsANumberFrom0To100) {
 
 TEST(CrossPromoList, PrintableEscapesControlBytesAndShortens) {
     EXPECT_EQ(printable("a\nb\x1b"), "a\\x0ab\\x1b");
-    EXPECT_EQ(printable(std::string(100, 'x')), std::string(80, 'x') + "...");
+    // Built in two steps: g++ 12 warns falsely (array-bounds) on string(n, c) + "..." here.
+    std::string shortened(80, 'x');
+    shortened += "...";
+    EXPECT_EQ(printable(std::string(100, 'x')), shortened);
 }
 
 }  // namespace
