@@ -30,17 +30,17 @@ std::shared_ptr<const AudioClip> AudioClip::silent(std::string name, float lengt
 }
 
 std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path& file) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
     // SDL_LoadWAV needs no initialised audio subsystem; it only parses and decodes the file.
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes))
+    if (!SDL_LoadWAV(file.c_str(), &wav, &buffer, &bytes))
         throw AudioClipError("audio clip " + file.string() + ": " + SDL_GetError());
     SDL_FreeWAV(buffer);
-    const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0)
+    const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (frameBytes <= 0 || wav.freq <= 0)
         throw AudioClipError("audio clip " + file.string() + ": no usable sample format");
-    return std::make_shared<const AudioClip>(file.stem().string(), spec.freq, spec.channels,
+    return std::make_shared<const AudioClip>(file.stem().string(), wav.freq, wav.channels,
                                              static_cast<std::int64_t>(bytes / frameBytes), file);
 }
 
