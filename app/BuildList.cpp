@@ -7,15 +7,37 @@ namespace cf {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string>& buildList() {
-    static const std::vector<std::string> scenes = {
-        "scenes/0_splash.json",
-        "scenes/1_main_menu.json",
-        "scenes/2_level_selection.json",
-        "scenes/3_gameplay.json",
-    };
+namespace {
+std::vector<std::string> scenesOf(std::string_view mode) {
+    // Only the tank run offers its own choices in level selection (the item buttons pick its
+    // sub-mode); every other mode shares the fire missions' screen.
+    const std::string selection = mode == "tank" ? "scenes/2_level_selection_tank.json" : "scenes/2_level_selection.json";
+    return {"scenes/0_splash.json", "scenes/1_main_menu.json", selection,
+            "scenes/3_gameplay_" + std::string(mode) + ".json"};
+}
+
+std::vector<std::string>& currentList() {
+    static std::vector<std::string> scenes = scenesOf(gameModes().front());
     return scenes;
 }
+}  // namespace
+
+const std::vector<std::string>& gameModes() {
+    static const std::vector<std::string> modes = {"fire", "tank", "bikes", "checkpoint", "switch"};
+    return modes;
+}
+
+bool selectGameMode(std::string_view mode) {
+    for (const std::string& known : gameModes()) {
+        if (known == mode) {
+            currentList() = scenesOf(mode);
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::vector<std::string>& buildList() { return currentList(); }
 
 namespace {
 bool isWholeNumber(std::string_view text, int& value) {

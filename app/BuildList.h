@@ -8,7 +8,13 @@
 
 namespace cf {
 
-// Paths under the assets folder, index = build index.
+// The modes the game can be built as; the first is the default.
+const std::vector<std::string>& gameModes();
+// Makes the build list that of `mode` (each mode has its own gameplay scene); false for a name
+// that is not a mode, leaving the list as it was.
+bool selectGameMode(std::string_view mode);
+
+// Paths under the assets folder, index = build index, for the selected mode.
 const std::vector<std::string>& buildList();
 
 struct StartScene {

@@ -23,7 +23,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play");
     cli.add_option("--level", o.level, "Level the bot starts at")->check(CLI::PositiveNumber);
     cli.add_option("--count", o.count, "Number of levels the bot plays")->check(CLI::PositiveNumber);
-    cli.add_option("--mode", o.mode, "Game mode the bot plays")
+    cli.add_option("--mode", o.mode, "Game mode: which gameplay scene the build uses, and what the bot plays")
         ->check(CLI::IsMember({"fire", "tank", "bikes", "checkpoint", "switch"}));
     cli.add_option("--config-base", o.configBase, "Base address of the publisher's server");
     cli.add_option("--ads-fill", o.adsFill, "Share of ad requests that fill, 0 to 1")->check(CLI::Range(0.0, 1.0));

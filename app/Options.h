@@ -21,7 +21,7 @@ struct Options {
     bool autoplay = false;
     std::optional<int> level;
     std::optional<int> count;
-    std::string mode;
+    std::string mode = "fire";
     // Publisher server and ad fill, read by the plug-in suite.
     std::string configBase;
     std::optional<double> adsFill;

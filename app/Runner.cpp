@@ -204,6 +204,10 @@ private:
 }  // namespace
 
 int runGame(const Options& options) {
+    if (!selectGameMode(options.mode)) {
+        Log::error("--mode " + options.mode + ": no such mode");
+        return 2;
+    }
     if (!setUpServices(options)) return 2;
     int code = 1;
     {

@@ -1,0 +1,5 @@
+"""The switch mode's gameplay scene: the level spine as it stands, until the mode's content is built."""
+
+
+def build(scene):
+    return scene
