@@ -2,6 +2,15 @@
 # library, every *_test.cpp to its test binary, so adding a file needs no edit here.
 #
 #   cf_module(cf_core DEPS glm::glm ...)
+# GoogleTest and GoogleMock are the heaviest headers of every test file; each test binary parses
+# them once. With them precompiled, g++ 12 at -O2 reports out-of-bounds copies inside ordinary
+# std::string concatenations of test code (known false positives of that compiler's string
+# inlining), so test binaries do without those three warnings; the game and engine keep them.
+function(cf_test_pch target)
+  target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <string> <vector> <memory>)
+  target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endfunction()
+
 function(cf_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -25,6 +34,7 @@ function(cf_module name)
   if(tests AND CITYFIRE_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock_main)
+    cf_test_pch(${name}_tests)
     # The tests run through `cmake -E env` so every one of them sees the whole environment
     # (a list-valued ENVIRONMENT property does not survive test discovery).
     set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR

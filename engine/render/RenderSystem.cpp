@@ -83,6 +83,17 @@ bool RenderSystem::screenshotNow(const std::string& file, std::string* error) {
     return ok;
 }
 
+bool RenderSystem::drawFrameNow(std::string* error) {
+    std::string why;
+    if (!ensureContext(why)) {
+        if (error) *error = why;
+        return false;
+    }
+    drawFrame();
+    context_->endFrame();
+    return true;
+}
+
 void RenderSystem::render() {
     if (!hasWindow() && pending_.empty()) return;
     std::string why;

@@ -46,6 +46,9 @@ public:
     void requestScreenshot(std::string file, ScreenshotDone done = {});
     // Draws a frame now (offscreen when there is no window) and writes it; for tools and tests.
     bool screenshotNow(const std::string& file, std::string* error = nullptr);
+    // Draws a frame now and waits until it is finished, writing nothing; for measuring the cost
+    // of drawing a scene. False (with the reason) when no context can be made.
+    bool drawFrameNow(std::string* error = nullptr);
 
     void render() override;
     void sceneLoaded() override;
