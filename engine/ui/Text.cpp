@@ -8,6 +8,7 @@ void Text::snapshot(json::Value& out) const { out.set("text", text); }
 
 void Text::reflect(Reflector<Text>& r) {
     r.field("text", &Text::text)
+        .field("font", &Text::font)
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)

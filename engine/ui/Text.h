@@ -20,6 +20,8 @@ enum class TextAnchor {
 class Text : public Behaviour {
 public:
     std::string text;
+    // A font file under assets/ ("fonts/DejaVuSans-Bold.ttf"); empty: the interface's own face.
+    std::string font;
     int fontSize = 14;
     Color color{0.196f, 0.196f, 0.196f, 1.f};
     TextAnchor alignment = TextAnchor::UpperLeft;

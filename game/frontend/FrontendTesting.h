@@ -19,6 +19,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
+#include "game/actors/registerEffectTypes.h"
 #include "game/frontend/registerFrontendTypes.h"
 #include "game/progress/statics_.h"
 #include "suite/analytics/TolmoAnalyticsManager.h"
@@ -65,6 +66,7 @@ protected:
     void SetUp() override {
         PlayerPrefs::open(dir_.path());
         frontend::registerTypes();
+        registerEffectTypes();  // the menus' blinking and pulsing texts
         // The app installs the suite's rate-us action at start-up; the tests do the same.
         statics_::setRateUsAction(&TolmoNativeRateUs::rateUsS);
         engine.scenes().setBuildList({"scenes/1_main_menu.json", "scenes/1_main_menu.json",

@@ -21,6 +21,8 @@ MODES = ["fire", "tank", "bikes", "checkpoint", "switch"]
 
 sys.path.insert(0, str(HERE))
 
+import effects  # noqa: E402  (found through the path above)
+
 
 def text_of(scene):
     return json.dumps(scene, indent=1, ensure_ascii=False) + "\n"
@@ -33,7 +35,7 @@ def outputs():
         module = importlib.import_module(mode)
         scene = json.loads(json.dumps(spine))
         scene["name"] = "gameplay_" + mode
-        yield SCENES / ("3_gameplay_" + mode + ".json"), module.build(scene)
+        yield SCENES / ("3_gameplay_" + mode + ".json"), effects.dress(module.build(scene), mode)
         if hasattr(module, "level_selection"):
             yield (SCENES / ("2_level_selection_" + mode + ".json"),
                    module.level_selection(json.loads(json.dumps(selection))))

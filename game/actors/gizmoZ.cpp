@@ -1,0 +1,11 @@
+#include "game/actors/gizmoZ.h"
+
+#include "engine/core/Reflection.h"
+
+namespace cf {
+
+void gizmoZ::reflect(Reflector<gizmoZ>& r) {
+    r.field("size_y", &gizmoZ::size_y).field("color", &gizmoZ::color).field("type_", &gizmoZ::type_);
+}
+
+}  // namespace cf

@@ -1,0 +1,14 @@
+#include "game/actors/lookAtScript.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+
+namespace cf {
+
+void lookAtScript::update() {
+    if (target) transform().lookAt(target->position());
+}
+
+void lookAtScript::reflect(Reflector<lookAtScript>& r) { r.field("target", &lookAtScript::target); }
+
+}  // namespace cf
