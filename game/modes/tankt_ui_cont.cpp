@@ -1,0 +1,117 @@
+#include "game/modes/tankt_ui_cont.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
+#include "engine/json/Value.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/modes/tankt_controller.h"
+#include "game/modes/tankt_main_cont.h"
+
+namespace cf {
+
+namespace {
+void setActive(const Ref<GameObject>& go, bool on) {
+    if (go) go->setActive(on);
+}
+}  // namespace
+
+void tankt_ui_cont::init(int mode) {
+    setActive(timeBar, false);
+    switch (mode) {
+        case 1: setActive(healthBar, false); break;
+        case 2: setActive(healthBar, true); break;
+        case 3:
+            setActive(healthBar, true);
+            setActive(timeBar, true);
+            break;
+        default: break;
+    }
+}
+
+void tankt_ui_cont::start() {
+    mainCont = tankt_main_cont::instance;
+    if (fireNumber && mainCont) fireNumber->text = std::to_string(mainCont->totalBullets);
+    // The on-screen button's picture doubles as the reload gauge.
+    if (Image* fill = fireFill()) fill->type = ImageType::Filled;
+}
+
+Image* tankt_ui_cont::fireFill() const {
+    if (!fireButton) return nullptr;
+    if (Image* own = fireButton->getComponent<Image>()) return own;
+    return fireButton->getComponentInChildren<Image>(true);
+}
+
+void tankt_ui_cont::setFill(float amount) const {
+    if (Image* fill = fireFill()) fill->setFillAmount(amount);
+}
+
+void tankt_ui_cont::updateBullets() {
+    if (!mainCont) return;
+    const int bullets = mainCont->totalBullets;
+    if (fireNumber) {
+        fireNumber->gameObject().setActive(bullets > 0);
+        fireNumber->text = std::to_string(bullets);
+    }
+    if (bullets > 0) shouldRecover = true;
+}
+
+void tankt_ui_cont::recoverNitroButton() {
+    setActive(nitroButton, true);
+    cannotNitros = false;
+}
+
+void tankt_ui_cont::update() {
+    if (!mainCont) return;
+    tankt_main_cont& run = *mainCont;
+    if (distanceText) distanceText->text = std::to_string(static_cast<int>(run.distanceMeters)) + "m";
+
+    if (Input::getButtonDown("Fire2") && !cannotNitros) {
+        cannotNitros = true;
+        setActive(nitroButton, false);
+        run.nitroOn();
+    }
+
+    if (Input::getButtonDown("Fire1") && !cannotFire && run.totalBullets >= 1) {
+        cannotFire = true;
+        setFill(0.f);
+        fillerLerp = 0.f;
+        if (run.c_tank) run.c_tank->fireMissle();
+        run.totalBullets -= 1;
+        updateBullets();
+        if (run.totalBullets > 0) shouldRecover = true;
+        return;
+    }
+    if (cannotFire && shouldRecover) {
+        setFill(std::clamp(fillerLerp, 0.f, 1.f));
+        fillerLerp += kReloadStep;
+        if (fillerLerp > 1.f) {
+            cannotFire = false;
+            shouldRecover = false;
+        }
+    }
+}
+
+void tankt_ui_cont::snapshot(json::Value& out) const {
+    out.set("cannotFire", cannotFire);
+    out.set("shouldRecover", shouldRecover);
+    out.set("cannotNitros", cannotNitros);
+}
+
+void tankt_ui_cont::reflect(Reflector<tankt_ui_cont>& r) {
+    r.field("healthBar", &tankt_ui_cont::healthBar)
+        .field("timeBar", &tankt_ui_cont::timeBar)
+        .field("nitroButton", &tankt_ui_cont::nitroButton)
+        .field("fireButton", &tankt_ui_cont::fireButton)
+        .field("fireNumber", &tankt_ui_cont::fireNumber)
+        .field("distanceText", &tankt_ui_cont::distanceText)
+        .method("init", &tankt_ui_cont::init)
+        .method("updateBullets", &tankt_ui_cont::updateBullets)
+        .method("recoverNitroButton", &tankt_ui_cont::recoverNitroButton);
+}
+
+}  // namespace cf
