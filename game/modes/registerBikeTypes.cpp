@@ -1,0 +1,16 @@
+#include "game/modes/registerBikeTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/modes/controllerBikes.h"
+#include "game/modes/healthScript.h"
+#include "game/modes/levelDesignBikes.h"
+
+namespace cf::modes {
+
+void registerBikeTypes() {
+    TypeRegistry::add<levelDesignBikes>("levelDesignBikes");
+    TypeRegistry::add<controllerBikes>("controllerBikes");
+    TypeRegistry::add<healthScript>("healthScript");
+}
+
+}  // namespace cf::modes
