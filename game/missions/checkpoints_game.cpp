@@ -1,0 +1,165 @@
+#include "game/missions/checkpoints_game.h"
+
+#include <random>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/json/Value.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
+#include "game/actors/controller_kit_car.h"
+#include "game/actors/lookAtScript.h"
+#include "game/play/timeController.h"
+#include "game/progress/playerPrefz.h"
+
+namespace cf {
+
+namespace {
+
+// Both ends included.
+int randomBetween(int lo, int hi) {
+    static std::minstd_rand rng{std::random_device{}()};
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+void setActive(const Ref<GameObject>& go, bool on) {
+    if (go) go->setActive(on);
+}
+
+void setActive(const Ref<Transform>& t, bool on) {
+    if (t) t->gameObject().setActive(on);
+}
+
+}  // namespace
+
+void checkpoints_game::awake() {
+    mode = playerPrefz::getCurrentLevel(1);
+    showCash();
+    instance = this;
+    state = 1;
+}
+
+void checkpoints_game::start() { startCoroutine(startRoutine()); }
+
+Routine checkpoints_game::startRoutine() {
+    setActive(checkPoint2, false);
+    for (GameObject* bin : GameObject::findObjectsWithTag("dustbin")) {
+        dustbins_.emplace_back(&bin->transform());
+        bin->setActive(false);
+    }
+    if (dustbins_.empty())
+        Log::error("checkpoints_game: the scene has no object tagged \"dustbin\"; there is nothing to pick up");
+    if (timeController::instance) {
+        if (mode == 1) timeController::instance->startTimerLevel(180);
+        else if (mode == 2) timeController::instance->startTimerLevel(220);
+    }
+    co_await waitSeconds(kFirstTargetDelay);
+    targetNext();
+}
+
+void checkpoints_game::targetNext() {
+    // Without a dustbin the checkpoint stays where it is; the timer still ends the run.
+    if (dustbins_.empty()) return;
+    // The whole list every time: the same dustbin may come up twice in a row.
+    const int pick = randomBetween(0, static_cast<int>(dustbins_.size()) - 1);
+    currentDustbin_ = dustbins_[static_cast<std::size_t>(pick)];
+    if (!currentDustbin_ || !checkPoint1) return;
+    Transform& bin = *currentDustbin_;
+    bin.gameObject().setActive(true);
+    checkPoint1->setPosition(bin.position() + bin.right() * kBesideBin + bin.forward() * kInFrontOfBin);
+}
+
+void checkpoints_game::inTrigger() {
+    freeVehicle(false);
+    if (state == 1) startCoroutine(pickUp());
+    else startCoroutine(drop());
+}
+
+Routine checkpoints_game::pickUp() {
+    ++score;
+    if (score % kAllBinsBackEvery == 0)
+        for (const Ref<Transform>& bin : dustbins_) setActive(bin, true);
+    setActive(currentDustbin_, false);
+    setActive(checkPoint1, false);
+    setActive(Arrow, false);
+    setActive(animTruck, true);
+    co_await waitSeconds(kPickUpSeconds);
+    setActive(animTruck, false);
+    setActive(Arrow, true);
+    if (mode == 1) {
+        targetNext();
+        setActive(checkPoint1, true);
+        addCash(kPickUpPay);
+    } else {
+        state = 2;
+        setActive(checkPoint2, true);
+        lookThat(checkPoint2);
+    }
+    freeVehicle(true);
+}
+
+Routine checkpoints_game::drop() {
+    setActive(checkPoint2, false);
+    setActive(Arrow, false);
+    co_await waitSeconds(kDropSeconds);
+    targetNext();
+    setActive(Arrow, true);
+    setActive(checkPoint1, true);
+    lookThat(checkPoint1);
+    state = 1;
+    freeVehicle(true);
+    addCash(kDropPay);
+    if (timeController::instance) timeController::instance->addTime(randomBetween(kLeastExtraTime, kMostExtraTime));
+    startCoroutine(extraTimeBanner());
+}
+
+Routine checkpoints_game::extraTimeBanner() {
+    setActive(ExtraTimeText, true);
+    co_await waitSeconds(kExtraTimeBanner);
+    setActive(ExtraTimeText, false);
+}
+
+void checkpoints_game::lookThat(Ref<Transform> trans) {
+    if (!Arrow || Arrow->transform().childCount() == 0) return;
+    if (auto* look = Arrow->transform().getChild(0)->gameObject().getComponent<lookAtScript>()) look->target = trans;
+}
+
+void checkpoints_game::addCash(int maxValue) {
+    if (scoreText) scoreText->text = std::to_string(score);
+    // A scene that asks for less than the least pay gets the least pay.
+    playerPrefz::setCash(playerPrefz::getCash() + randomBetween(kLeastPay, std::max(kLeastPay, maxValue - 1)));
+    showCash();
+}
+
+void checkpoints_game::freeVehicle(bool free) const {
+    if (controller_kit_car::instance) controller_kit_car::instance->carActive(free);
+}
+
+void checkpoints_game::showCash() const {
+    if (cashText) cashText->text = cashLabel(playerPrefz::getCash());
+}
+
+void checkpoints_game::snapshot(json::Value& out) const {
+    out.set("mode", mode);
+    out.set("state", state);
+    out.set("score", score);
+    out.set("dustbin", currentDustbin_ ? currentDustbin_->gameObject().name() : std::string());
+}
+
+void checkpoints_game::reflect(Reflector<checkpoints_game>& r) {
+    r.field("checkPoint1", &checkpoints_game::checkPoint1)
+        .field("checkPoint2", &checkpoints_game::checkPoint2)
+        .field("scoreText", &checkpoints_game::scoreText)
+        .field("ExtraTimeText", &checkpoints_game::ExtraTimeText)
+        .field("cashText", &checkpoints_game::cashText)
+        .field("Arrow", &checkpoints_game::Arrow)
+        .field("animTruck", &checkpoints_game::animTruck)
+        .field("score", &checkpoints_game::score)
+        .method("inTrigger", &checkpoints_game::inTrigger)
+        .method("targetNext", &checkpoints_game::targetNext)
+        .method("lookThat", &checkpoints_game::lookThat)
+        .method("addCash", &checkpoints_game::addCash);
+}
+
+}  // namespace cf
