@@ -73,7 +73,9 @@ void Character_Controller::turn() {
 void Character_Controller::stopPlayer() {
     setEnabled(false);
     vec = glm::vec3(0.f);
-    applyMoves();
+    // A walker that is already put away (its object hidden) stands still; the engine refuses
+    // to move a controller that is not in the world, so only a walker in play gets the moves.
+    if (gameObject().activeInHierarchy()) applyMoves();
     if (animator_) animator_->setFloat("Speed", 0.f);
 }
 

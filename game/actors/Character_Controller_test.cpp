@@ -6,6 +6,7 @@
 
 #include "engine/motion/Animator.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "game/actors/actorsTesting.h"
 #include "game/actors/cnController.h"
@@ -163,6 +164,27 @@ TEST_F(AvatarTest, StopPlayerHaltsInPlaceAndIgnoresTheJoystickUntilEnabled) {
     avatar().setEnabled(true);
     ticks(60);
     EXPECT_GT(pos().z, stopped.z + 0.8f);
+}
+
+// A walker put away earlier (stopped, then hidden) is stopped again whenever another one
+// takes over: it stays quiet and still, without asking the engine to move a hidden controller.
+TEST_F(AvatarTest, StopPlayerOnAHiddenWalkerLeavesItStillAndLogsNoError) {
+    avatar();
+    ticks(2);
+    avatar().stopPlayer();
+    walker->setActive(false);
+    const glm::vec3 hidden = pos();
+    auto log = Log::capture();
+    avatar().stopPlayer();
+    for (const std::string& line : log.lines()) EXPECT_FALSE(line.starts_with("E ")) << line;
+    EXPECT_FALSE(avatar().enabled());
+    EXPECT_FLOAT_EQ(speedParam(), 0.f);
+
+    walker->setActive(true);
+    avatar().setEnabled(true);
+    joystick(0.f, 1.f);
+    ticks(60);
+    EXPECT_GT(pos().z, hidden.z + 0.8f) << "the walker no longer walks once back in play";
 }
 
 TEST_F(AvatarTest, CompanionCopiesTheJoystickEveryPhysicsStep) {

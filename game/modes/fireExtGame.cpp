@@ -69,8 +69,16 @@ void fireExtGame::enableFireScene() {
     settingFunc();
     if (fireCObject) fireCObject->setActive(true);
     if (timeController::instance) timeController::instance->start = false;
-    if (fuelHandling* fuel = gameObject().getComponent<fuelHandling>()) fuel->pause = true;
-    if (gameUIController::instance) gameUIController::instance->controls_UI_active(1, false);
+    // The gauge beside the fire game is held; a scene that keeps its gauge elsewhere has it
+    // held all the same, or it would drain on through the fire and end the level.
+    fuelHandling* fuel = gameObject().getComponent<fuelHandling>();
+    if (!fuel) fuel = fuelHandling::instance.get();
+    if (fuel) fuel->pause = true;
+    if (gameUIController::instance) {
+        gameUIController::instance->controls_UI_active(1, false);
+        // A fire reached on foot leaves the walking controls up: the fire has its own buttons.
+        gameUIController::instance->controls_UI_active(0, false);
+    }
 }
 
 void fireExtGame::reflect(Reflector<fireExtGame>& r) {

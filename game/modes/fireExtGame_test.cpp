@@ -42,6 +42,7 @@ TEST_F(FireSceneTest, TheFirePhaseSwapsTheDrivingScreenForTheFireScene) {
     timeController::instance->startTimerLevel(30);
     frames(10);
     ui().controls_UI_active(1, true);
+    ui().controls_UI_active(0, true);
     fuelHandling* ownFuel = obj("FireGame").getComponent<fuelHandling>();
     fuelHandling* levelFuel = obj("Fuel").getComponent<fuelHandling>();
     enterFirePhase();
@@ -56,6 +57,7 @@ TEST_F(FireSceneTest, TheFirePhaseSwapsTheDrivingScreenForTheFireScene) {
     EXPECT_TRUE(ownFuel->pause) << "the gauge beside the fire game is held";
     EXPECT_FALSE(levelFuel->pause);
     EXPECT_FALSE(shown("Driving")) << "the driving controls go";
+    EXPECT_FALSE(shown("OnFoot")) << "and so do the walking ones, for a fire reached on foot";
     const float left = timeController::time;
     gameSeconds(2.0);
     EXPECT_FLOAT_EQ(timeController::time, left);

@@ -187,6 +187,7 @@ void fireExtgCanvas::refillFunc(int i) {
 }
 
 void fireExtgCanvas::ButtonOkConfirm() {
+    if (instructionPanel) instructionPanel->setActive(false);
     if (timeController::instance) timeController::instance->startTimerLevel(kTimerSeconds);
 }
 
@@ -213,6 +214,7 @@ void fireExtgCanvas::reflect(Reflector<fireExtgCanvas>& r) {
         .field("sprayGParts", &fireExtgCanvas::sprayGParts)
         .field("soundSpl", &fireExtgCanvas::soundSpl)
         .field("constRate", &fireExtgCanvas::constRate)
+        .field("instructionPanel", &fireExtgCanvas::instructionPanel)
         .method("sprayFuncDown", &fireExtgCanvas::sprayFuncDown)
         .method("sprayFuncUp", &fireExtgCanvas::sprayFuncUp)
         .method("refillFunc", &fireExtgCanvas::refillFunc)

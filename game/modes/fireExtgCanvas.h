@@ -40,6 +40,8 @@ public:
     std::vector<Ref<GameObject>> sprayGParts;
     Ref<AudioSource> soundSpl;
     float constRate = 0.f;
+    // Optional: the fire phase's instruction panel, put away when its confirmation is pressed.
+    Ref<GameObject> instructionPanel;
 
     void start() override;
     void update() override;

@@ -138,6 +138,7 @@ TEST_F(FireControlsTest, TheKeysUAndIRefillEveryFrameTheyAreHeld) {
     }
     EXPECT_EQ(canvas().refillPercent(1), 10);
     EXPECT_EQ(canvas().refillPercent(0), 0);
+    Input::applyFrame(InputState{});  // let go: the keyboard is process-wide, the next test starts with none held
 }
 
 TEST_F(FireControlsTest, HandHintsGoForGoodAfterTheFirstSprayAndTheFirstRefill) {

@@ -1,0 +1,245 @@
+// The fire mode's shipped content, played in-process: the city and the ten fire levels of the
+// gameplay scene. Each level is driven through by putting the current walker or vehicle onto
+// each marker in turn, then the fire is fought through the fire phase's own buttons.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "app/registerTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/testing/TempDir.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/vehicle/VehicleAIDriver.h"
+#include "engine/vehicle/VehicleController.h"
+#include "game/actors/portalScript.h"
+#include "game/missions/citizenWanders.h"
+#include "game/missions/footsteps_agent.h"
+#include "game/missions/levelTransFlyTaxi.h"
+#include "game/missions/taxi_game_flow.h"
+#include "game/modes/fireExtGame.h"
+#include "game/modes/fireExtgCanvas.h"
+#include "game/play/gameController.h"
+#include "game/play/fuelHandling.h"
+#include "game/play/gameUIController.h"
+#include "game/play/timeController.h"
+#include "game/progress/playerPrefz.h"
+#include "game/progress/statics_.h"
+
+namespace cf {
+namespace {
+
+class FireScenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::open(data_.path());
+        Paths::setAssetsDir(std::filesystem::path(CITYFIRE_SOURCE_DIR) / "assets");
+        registerAllTypes();
+        engine.addSystem(std::make_unique<AudioSystem>());
+    }
+    void TearDown() override { PlayerPrefs::close(); }
+
+    void load(int level, const std::string& scene = "scenes/3_gameplay_fire.json") {
+        playerPrefz::setCurrentLevel(1, level);
+        playerPrefz::setOpenLevels(level);
+        playerPrefz::setCash(100);
+        engine.scenes().loadSceneFileNow(scene);
+        frames(3);
+    }
+    // Confirms the objective through its button: the level plays at time scale 1.
+    void play(int level) {
+        load(level);
+        click("ObjectiveOK");
+        frames(2);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.tick(1.f / 60.f);
+    }
+    void gameSeconds(double s) {
+        const double target = Time::timeAsDouble() + s;
+        for (int guard = 0; Time::timeAsDouble() < target - 1e-9 && guard < 100000; ++guard) engine.tick(1.f / 60.f);
+    }
+
+    GameObject& obj(const std::string& name) {
+        GameObject* go = nullptr;
+        for (GameObject* g : GameObject::findAllByName(name, true)) go = g;
+        if (go == nullptr) ADD_FAILURE() << "no object " << name;
+        return *go;
+    }
+    bool shown(const std::string& name) { return obj(name).activeInHierarchy(); }
+    void click(const std::string& name) { obj(name).getComponent<Button>()->onClick.invoke(); }
+    void press(const std::string& name) { obj(name).getComponent<PointerEvents>()->onPointerDown.invoke(); }
+    void release(const std::string& name) { obj(name).getComponent<PointerEvents>()->onPointerUp.invoke(); }
+
+    taxi_game_flow& flow() { return *taxi_game_flow::instance; }
+    levelTransFlyTaxi& script() { return *flow().currentScript(); }
+    GameObject& walker(int i) { return flow().players_->getChild(i)->gameObject(); }
+    GameObject& vehicle(int i) { return flow().vehicles_->getChild(i)->gameObject(); }
+
+    void putWalker(int i, glm::vec3 at) { walker(i).transform().setPosition({at.x, 1.0f, at.z}); }
+    void putVehicle(int i, glm::vec3 at) {
+        GameObject& v = vehicle(i);
+        auto* body = v.getComponent<Rigidbody>();
+        body->setVelocity({0, 0, 0});
+        body->setAngularVelocity({0, 0, 0});
+        body->movePosition({at.x, 1.2f, at.z});
+        v.transform().setPosition({at.x, 1.2f, at.z});
+    }
+
+    // Plays the mission's legs: each marker reached in turn, cutscenes waited out. Returns the
+    // on-foot distances seen at the start of each walk (from the walker to its marker).
+    std::vector<float> driveThrough() {
+        std::vector<float> walks;
+        int lastLeg = -1;
+        for (int guard = 0; guard < 400 && !shown("FireScene"); ++guard) {
+            if (script().completed()) {
+                gameSeconds(0.25);
+                continue;
+            }
+            const flowSh& leg = script().transitions[static_cast<std::size_t>(script().currentLeg())];
+            const bool onFoot = leg.plyState == gstate::player;
+            GameObject& marker = obj(onFoot ? "TriggerPlayer" : "TriggerVehicle");
+            if (leg.tType == taskType::none || !marker.activeSelf()) {  // nothing to reach, or a cutscene
+                gameSeconds(0.5);
+                continue;
+            }
+            const glm::vec3 at = marker.transform().position();
+            if (onFoot) {
+                if (script().currentLeg() != lastLeg) {
+                    const glm::vec3 from = walker(leg.playerIndex).transform().position();
+                    walks.push_back(glm::distance(glm::vec2(from.x, from.z), glm::vec2(at.x, at.z)));
+                }
+                putWalker(leg.playerIndex, at);
+            } else {
+                putVehicle(leg.playerIndex, at);
+            }
+            lastLeg = script().currentLeg();
+            gameSeconds(3.2);
+        }
+        return walks;
+    }
+
+    // Fights the fire with the two nozzles: spray with one until it is empty, switch to the
+    // other and pump the empty one full again meanwhile.
+    void fightFire() {
+        click("FireOK");
+        fireExtgCanvas& c = *fireExtGame::instance->fire_cont;
+        int nozzle = 0;
+        press("Spray0");
+        for (int f = 0; f < 60 * 240 && !gameController::GamePlayOver; ++f) {
+            if (c.empty(nozzle)) {
+                release("Spray" + std::to_string(nozzle));
+                nozzle = 1 - nozzle;
+                if (!c.empty(nozzle)) press("Spray" + std::to_string(nozzle));
+            }
+            const int other = 1 - nozzle;
+            if (c.empty(other)) click("Refill" + std::to_string(other));
+            if (c.empty(nozzle) && !c.empty(other)) {
+                nozzle = other;
+                press("Spray" + std::to_string(nozzle));
+            }
+            frames(1);
+        }
+    }
+
+    testing::TempDir data_;
+    Engine engine;
+};
+
+struct LevelCase {
+    int level;
+    int cashAfter;  // 100 before, plus the level's reward
+};
+
+class FireLevelPlay : public FireScenes, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(FireLevelPlay, TheMissionLeadsToTheFireAndPuttingItOutPassesTheLevel) {
+    const LevelCase& c = GetParam();
+    auto log = Log::capture();
+    play(c.level);
+    ASSERT_TRUE(taxi_game_flow::instance);
+    ASSERT_NE(flow().currentScript(), nullptr);
+    const std::vector<float> walks = driveThrough();
+    ASSERT_TRUE(shown("FireScene")) << "the mission never reached the fire";
+    for (float w : walks) EXPECT_LT(w, 25.f) << "an on-foot leg is too long";
+    EXPECT_FALSE(shown("DrivingControls"));
+    EXPECT_FALSE(shown("OnFootControls"));
+    EXPECT_TRUE(obj("Fuel").getComponent<fuelHandling>()->pause) << "the fuel gauge drains on through the fire";
+    EXPECT_FALSE(gameController::GamePlayOver) << "the level ended before the fire phase";
+
+    fightFire();
+    EXPECT_TRUE(gameController::GamePlayOver);
+    EXPECT_TRUE(shown("PassPanel"));
+    EXPECT_FALSE(shown("FailPanel"));
+    EXPECT_LE(obj("FireBar").getComponent<Image>()->fillAmount(), fireExtgCanvas::kPassAtOrBelow);
+    EXPECT_EQ(playerPrefz::getOpenLevels(), c.level + 1);
+    EXPECT_EQ(playerPrefz::getCash(), c.cashAfter);
+    for (const std::string& line : log.lines()) EXPECT_FALSE(line.starts_with("E ")) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, FireLevelPlay,
+                         ::testing::Values(LevelCase{1, 400}, LevelCase{2, 500}, LevelCase{3, 600}, LevelCase{4, 700},
+                                           LevelCase{5, 800}, LevelCase{6, 900}, LevelCase{7, 1000},
+                                           LevelCase{8, 1100}, LevelCase{9, 1200}, LevelCase{10, 1300}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// Level 100 opens with a drive: the fire engine drives itself through the check gates to the
+// finish line, stops there, and the objective opens 2.5 s later.
+TEST_F(FireScenes, OpeningDriveStopsAtTheFinishAndThenOpensTheObjective) {
+    statics_::startCutscene1 = false;
+    auto log = Log::capture();
+    load(100, "scenes/opening_drive.json");
+    EXPECT_FALSE(shown("ObjectivePanel")) << "the objective waits for the drive";
+    EXPECT_TRUE(shown("OpeningCutscene"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+
+    GameObject& engine = obj("FireEngine");
+    auto* body = engine.getComponent<Rigidbody>();
+    auto* car = engine.getComponent<VehicleController>();
+    const glm::vec3 from = engine.transform().position();
+    for (int f = 0; f < 60 * 60 && !body->isKinematic(); ++f) frames(1);
+    ASSERT_TRUE(body->isKinematic()) << "the engine never reached the finish line";
+    const glm::vec3 stopped = engine.transform().position();
+    EXPECT_GT(stopped.z - from.z, 150.f);
+    EXPECT_FALSE(obj("CheckA").activeSelf()) << "a passed gate stays up";
+    EXPECT_FALSE(obj("CheckB").activeSelf()) << "a passed gate stays up";
+    EXPECT_TRUE(obj("FinishLine").activeSelf());
+    EXPECT_FALSE(engine.getComponent<VehicleAIDriver>()->enabled());
+    EXPECT_FALSE(car->playerControlled);
+    EXPECT_FLOAT_EQ(car->brakeTorque, 100000.f);
+
+    gameSeconds(2.4);
+    EXPECT_FALSE(shown("ObjectivePanel")) << "opened before 2.5 s";
+    for (int f = 0; f < 30 && !shown("ObjectivePanel"); ++f) frames(1);
+    EXPECT_TRUE(shown("ObjectivePanel"));
+    EXPECT_FALSE(shown("OpeningCutscene"));
+    EXPECT_TRUE(statics_::startCutscene1);
+    EXPECT_LT(glm::distance(engine.transform().position(), stopped), 0.05f) << "the engine rolled on";
+
+    click("ObjectiveOK");
+    frames(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+    EXPECT_FALSE(shown("ObjectivePanel"));
+    for (const std::string& line : log.lines()) EXPECT_FALSE(line.starts_with("E ")) << line;
+}
+
+}  // namespace
+}  // namespace cf
