@@ -33,6 +33,9 @@ void timeController::startTimerLevel(int numT) {
     if (timerUI) timerUI->setActive(true);
     start = true;
     time = static_cast<float>(numT);
+    // The display reads the new limit at once, not the last level's value until the first step
+    // (a level that starts under a cutscene would show it for the whole cutscene).
+    timeI = numT;
 }
 
 void timeController::closeTimerLevel() {

@@ -19,6 +19,7 @@ TEST_F(LevelTest, TheTimerCountsInPhysicsStepsAndOpensTheContinueOfferEarly) {
     EXPECT_FALSE(obj("TimerUI").activeSelf());
     timer.startTimerLevel(30);
     EXPECT_TRUE(obj("TimerUI").activeSelf());
+    EXPECT_EQ(timeController::timeI, 30) << "the display shows the new limit before the first step";
     step(engine);
     EXPECT_EQ(timeController::timeI, 29);
     EXPECT_NEAR(timeController::time, 29.98f, 1e-4f);
