@@ -27,6 +27,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
         ->check(CLI::IsMember({"fire", "tank", "bikes", "checkpoint", "switch"}));
     cli.add_option("--config-base", o.configBase, "Base address of the publisher's server");
     cli.add_option("--ads-fill", o.adsFill, "Share of ad requests that fill, 0 to 1")->check(CLI::Range(0.0, 1.0));
+    cli.add_flag("--dev-aids", o.devAids, "Show the development aids: frame-rate readouts and frame-rate test buttons");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -25,6 +25,8 @@ struct Options {
     // Publisher server and ad fill, read by the plug-in suite.
     std::string configBase;
     std::optional<double> adsFill;
+    // Shows the scenes' development aids (frame-rate readouts and test buttons).
+    bool devAids = false;
 };
 
 // Parses argv. Returns the options, or an exit code when the run should stop here

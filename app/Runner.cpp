@@ -11,15 +11,14 @@
 #include <thread>
 #include <variant>
 
-#include "app/Autoplay.h"
 #include "app/BuildList.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/SuiteSettings.h"
 #include "app/Snapshot.h"
+#include "app/autopilot/Autopilot.h"
 #include "app/GameWindow.h"
 #include "app/registerTypes.h"
-#include "app/registerWindowTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/SceneError.h"
@@ -35,6 +34,7 @@
 #include "engine/render/OnScreenControls.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/actors/devAidsSwitch.h"
 
 namespace cf {
 
@@ -53,8 +53,8 @@ bool setUpServices(const Options& o) {
     if (const auto platform = runtimePlatformFromName(o.platform)) Application::setPlatform(*platform);
     if (!o.dataDir.empty()) Paths::setDataDir(o.dataDir);
     PlayerPrefs::open(Paths::dataDir());
+    devAidsSwitch::wanted = o.devAids;
     registerAllTypes();
-    registerWindowTypes();
     return applySuiteSettings(o);
 }
 
@@ -104,8 +104,14 @@ public:
         engine_.addSystem(std::make_unique<AudioSystem>());
         engine_.scenes().setBuildList(buildList());
         if (!options_.scriptFile.empty() && !startScript()) return 1;
+        // A level the player could not choose is a mistake on the command line.
+        if (options_.autoplay)
+            if (const std::string why = autopilot::Autopilot::refusal(options_); !why.empty()) {
+                Log::error(why);
+                return 2;
+            }
         if (!loadStartScene(engine_, options_)) return 1;
-        if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(engine_, buildList(), options_);
+        if (options_.autoplay) autoplay_ = std::make_unique<autopilot::Autopilot>(engine_, input_, options_);
         loop();
         return finish();
     }
@@ -142,7 +148,7 @@ private:
         while (true) {
             if (window_) window_->pumpEvents();
             if (script_) script_->beforeFrame(frames_, elapsed());
-            if (autoplay_) autoplay_->beforeFrame(frames_, elapsed());
+            if (autoplay_) autoplay_->beforeFrame(elapsed());
             if (over()) break;
             if (window_) {
                 // The display paces a window (the swap waits for it); the frame time is what
@@ -169,7 +175,8 @@ private:
             script_->finish(frames_, elapsed());
             failures += script_->failures();
         }
-        if (autoplay_ && autoplay_->failed()) ++failures;
+        if (autoplay_ && !autoplay_->finished()) Log::error("autoplay: the run ended before the bot was done");
+        const int botCode = !autoplay_ ? 0 : autoplay_->finished() ? autoplay_->exitCode() : 1;
         if (window_ && frames_ > 0) {
             // How the machine kept up, for anyone tuning scenes on it.
             const RenderStats& stats = RenderSystem::get().lastStats();
@@ -185,6 +192,7 @@ private:
             else ++failures;
         }
         engine_.applicationQuit();
+        if (botCode != 0) return botCode;
         return failures == 0 ? 0 : 1;
     }
 
@@ -197,7 +205,7 @@ private:
     std::unique_ptr<GameWindow> window_;  // goes before the engine and its renderer
     double windowSeconds_ = 0.0;
     std::unique_ptr<ScriptRunner> script_;
-    std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<autopilot::Autopilot> autoplay_;
     long frames_ = 0;
 };
 

@@ -196,14 +196,82 @@ TEST_F(Cityfire, ADamagedStoreIsSetAsideAndTheGameStarts) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), "initOnce|int|100"), rows.end()) << "the fresh store took the seeding";
 }
 
-TEST_F(Cityfire, AutoplayWalksTheBuildListFromSceneZero) {
-    ASSERT_EQ(run({"--autoplay", "--level", "2"}), 0) << testing::readFile(logFile());
+// The store's value of `key`, or -1 when it has none.
+int storedInt(const std::vector<std::string>& rows, const std::string& key) {
+    for (const std::string& row : rows)
+        if (row.starts_with(key + "|int|")) return std::stoi(row.substr(key.size() + 5));
+    return -1;
+}
+
+// How often the analytics journal holds `event`.
+int journalCount(const fs::path& journal, const std::string& event) {
+    int n = 0;
+    for (const std::string& line : linesOf(testing::readFile(journal)))
+        if (line.find("\"event\":\"" + event + "\"") != std::string::npos) ++n;
+    return n;
+}
+
+// The summary line of a level: "level 4  passed  time 78.1 s  cash +600  sim/wall 128x ...".
+bool hasSummary(const std::vector<std::string>& lines, int level, const std::string& result, int cash) {
+    const std::regex summary("I level " + std::to_string(level) + "  " + result + "  time [0-9]+\\.[0-9] s  cash \\+" +
+                             std::to_string(cash) + "  sim/wall [0-9]+x.*");
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, summary); });
+}
+
+TEST_F(Cityfire, AutoplayPlaysAFreshInstallFromTheSplashOnWithTheNextButton) {
+    ASSERT_EQ(run({"--autoplay", "--count", "2"}), 0) << testing::readFile(logFile());
     const auto lines = log();
     for (const char* scene : {"scene 0 ", "scene 1 ", "scene 2 ", "scene 3 "})
         EXPECT_TRUE(hasLineContaining(lines, "I autoplay: ", scene)) << scene;
-    EXPECT_TRUE(hasLineContaining(lines, "I autoplay: ", "done"));
+    EXPECT_TRUE(hasLineContaining(lines, "I level 1  leg 1/", "on foot"));
+    EXPECT_TRUE(hasLineContaining(lines, "I level 1  leg ", "driving"));
+    EXPECT_TRUE(hasLineContaining(lines, "I level 1  fire ", "%"));
+    EXPECT_TRUE(hasSummary(lines, 1, "passed", 300)) << testing::readFile(logFile());
+    EXPECT_TRUE(hasSummary(lines, 2, "passed", 400)) << "the next button led on to level 2";
+    EXPECT_TRUE(hasLineContaining(lines, "I autoplay: ", "2 of 2 levels passed"));
+
     const auto rows = storeRows();
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "CURRENTLEVEL1|int|2"), rows.end()) << "--level is the level played";
+    EXPECT_EQ(storedInt(rows, "OPENLEVELS"), 3);
+    EXPECT_EQ(storedInt(rows, "CURRENTLEVEL1"), 2);
+    EXPECT_EQ(storedInt(rows, "CASH"), 300 + 400);
+    EXPECT_EQ(storedInt(rows, "sessions1"), 2);
+    EXPECT_EQ(journalCount(data() / "analytics.jsonl", "level-2-play"), 1);
+    EXPECT_EQ(journalCount(data() / "analytics.jsonl", "mode_1_session_1"), 1);
+}
+
+// Every further level once, from a store in which it is the last one open.
+class AutoplayLevel : public Cityfire, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoplayLevel, PassesFromAStoreWhereItIsTheLastOpenLevel) {
+    const int level = GetParam();
+    prepareStore("INSERT INTO prefs VALUES('initOnce', 'int', 100), ('OPENLEVELS', 'int', " + std::to_string(level) +
+                 "), ('CASH', 'int', 50), ('sessions1', 'int', 7), ('GUNS0', 'int', 10), ('ITEMS0', 'int', 10);");
+    ASSERT_EQ(run({"--autoplay", "--level", std::to_string(level), "--count", "1"}), 0) << testing::readFile(logFile());
+    const int reward = level * 100 + 200;
+    EXPECT_TRUE(hasSummary(log(), level, "passed", reward)) << testing::readFile(logFile());
+    const auto rows = storeRows();
+    EXPECT_EQ(storedInt(rows, "OPENLEVELS"), level + 1);
+    EXPECT_EQ(storedInt(rows, "CURRENTLEVEL1"), level);
+    EXPECT_EQ(storedInt(rows, "CASH"), 50 + reward);
+    EXPECT_EQ(storedInt(rows, "sessions1"), 8);
+    // The session event comes at the level's end, long after the analytics settings are in.
+    EXPECT_EQ(journalCount(data() / "analytics.jsonl", "mode_1_session_7"), 1);
+}
+INSTANTIATE_TEST_SUITE_P(Fire, AutoplayLevel, ::testing::Range(2, 11));
+
+TEST_F(Cityfire, AutoplayRefusesALevelThePlayerCouldNotChoose) {
+    prepareStore("INSERT INTO prefs VALUES('initOnce', 'int', 100), ('OPENLEVELS', 'int', 4), ('CASH', 'int', 90);");
+    EXPECT_EQ(run({"--autoplay", "--level", "5"}), 2);
+    EXPECT_TRUE(hasLineContaining(log(), "E autoplay: ", "level 5 is locked (4 levels are open)"));
+    EXPECT_EQ(run({"--autoplay", "--level", "11"}), 2);
+    EXPECT_TRUE(hasLineContaining(log(), "E autoplay: ", "there is no level 11"));
+    const auto rows = storeRows();
+    EXPECT_EQ(storedInt(rows, "OPENLEVELS"), 4) << "a refused run changes nothing";
+    EXPECT_EQ(storedInt(rows, "CASH"), 90);
+
+    fs::remove_all(data());
+    EXPECT_EQ(run({"--autoplay", "--level", "2"}), 2) << "a fresh install has level 1 open only";
+    EXPECT_TRUE(hasLineContaining(log(), "E autoplay: ", "level 2 is locked (1 level is open)"));
 }
 
 TEST_F(Cityfire, CommandLineMistakesExitWithTwo) {

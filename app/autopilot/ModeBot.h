@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cf {
 class Engine;
@@ -46,13 +47,25 @@ public:
     // ("leg 3/5  driving  212 m to marker", "fire 37%"). The autopilot prints it when it changes
     // and not more often than every few seconds of game time.
     virtual std::string progress() const = 0;
+    // The part of the progress that marks a new step ("leg 3/5  driving", "fire"): a change of
+    // it is printed at once, however recent the last line. Empty: only the time limit applies.
+    virtual std::string stage() const { return {}; }
     // Further fields of the level's summary line ("distance 1234 m"); empty for none.
     virtual std::string summary() const { return {}; }
     // Whether to take the rewarded-video continue when it is offered for the n-th time in a level
     // (n counts from 1).
     virtual bool takeContinue(int offer) const { return offer == 1; }
+    // Whether this mode's levels end only in failure (a run for distance or score): then a run
+    // that reaches its final fail panel after one continue has gone as it should.
+    virtual bool endsInFailure() const { return false; }
     // The level ended (passed or failed for good): let go of every control.
     virtual void end(Frame& frame) { (void)frame; }
+    // Why the bot cannot go on in this level ("no marker on screen for 60 s"); empty while it
+    // can. The autopilot then stops the run as failed instead of waiting for ever.
+    virtual std::string stuck() const { return {}; }
+    // Which item to take in the level selection's item row, given the items that show no lock
+    // (ascending; never empty). The best one owned by default: for the extinguishers the last.
+    virtual int chooseItem(const std::vector<int>& owned) const { return owned.back(); }
 };
 
 // The bot of a mode ("fire", "tank", "bikes", "checkpoint", "switch"); null for another name.

@@ -90,10 +90,15 @@ inline bool hasLineContaining(const std::vector<std::string>& lines, const std::
 
 class GameRun : public ::testing::Test {
 protected:
-    // Runs the game headless with its store and log in the test's folder.
+    // Runs the game headless with its store and log in the test's folder. Unless the test names
+    // its own publisher server, the game asks one on this machine that refuses at once: tests
+    // never reach out to the network, and the suite settles on its packaged settings straight
+    // away however short the run (a name lookup may take longer than a whole run).
     int run(std::vector<std::string> extra) {
         std::vector<std::string> argv = {binary().string(), "--headless", "--data-dir", data().string(),
                                          "--log", logFile().string()};
+        if (std::find(extra.begin(), extra.end(), "--config-base") == extra.end())
+            argv.insert(argv.end(), {"--config-base", "http://127.0.0.1:9/"});
         argv.insert(argv.end(), extra.begin(), extra.end());
         return spawn(argv, dir_ / "stdout.txt");
     }
