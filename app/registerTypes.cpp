@@ -5,14 +5,19 @@
 #include "engine/motion/registerMotionTypes.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/registerPhysicsTypes.h"
+#include "engine/render/OnScreenControls.h"
 #include "engine/render/registerRenderTypes.h"
 #include "engine/vehicle/VehiclePackage.h"
 #include "engine/ui/UiTypes.h"
 #include "game/actors/registerActorTypes.h"
+#include "game/actors/registerEffectTypes.h"
 #include "game/frontend/registerFrontendTypes.h"
+#include "game/missions/registerRunTypes.h"
 #include "game/missions/registerStagingTypes.h"
 #include "game/missions/registerTaxiTypes.h"
+#include "game/modes/registerBikeTypes.h"
 #include "game/modes/registerFireTypes.h"
+#include "game/modes/registerTankTypes.h"
 #include "game/play/registerPlayTypes.h"
 #include "game/progress/registerProgressTypes.h"
 #include "suite/ads/crosspromotion/registerCrossPromotionTypes.h"
@@ -31,13 +36,18 @@ void registerAllTypes() {
     nav::registerTypes();
     motion::registerTypes();
     render::registerTypes();
+    render::registerOnScreenControls();
     registerProgressTypes();
     play::registerTypes();
     frontend::registerTypes();
     registerActorTypes();
+    registerEffectTypes();
     missions::registerStagingTypes();
     missions::registerTaxiTypes();
+    missions::registerRunTypes();
     modes::registerFireTypes();
+    modes::registerTankTypes();
+    modes::registerBikeTypes();
     suite::registerPluginTypes();
     suite::registerAdsTypes();
     suite::registerCrossPromotionTypes();
