@@ -175,8 +175,17 @@ private:
             script_->finish(frames_, elapsed());
             failures += script_->failures();
         }
-        if (autoplay_ && !autoplay_->finished()) Log::error("autoplay: the run ended before the bot was done");
-        const int botCode = !autoplay_ ? 0 : autoplay_->finished() ? autoplay_->exitCode() : 1;
+        // A bound the run was given (--frames, --seconds, a script's quit) may end it while the
+        // bot plays: that is what was asked for. The game closing under the bot is a failure.
+        int botCode = 0;
+        if (autoplay_ && autoplay_->finished()) {
+            botCode = autoplay_->exitCode();
+        } else if (autoplay_ && (bounded() || (script_ && script_->quitRequested()))) {
+            Log::info("autoplay: the run's bound ended it while the bot was playing");
+        } else if (autoplay_) {
+            Log::error("autoplay: the run ended before the bot was done");
+            botCode = 1;
+        }
         if (window_ && frames_ > 0) {
             // How the machine kept up, for anyone tuning scenes on it.
             const RenderStats& stats = RenderSystem::get().lastStats();

@@ -274,6 +274,12 @@ TEST_F(Cityfire, AutoplayRefusesALevelThePlayerCouldNotChoose) {
     EXPECT_TRUE(hasLineContaining(log(), "E autoplay: ", "level 2 is locked (1 level is open)"));
 }
 
+TEST_F(Cityfire, AnAutoplayEndedByItsBoundIsNoFailure) {
+    EXPECT_EQ(run({"--autoplay", "--seconds", "12"}), 0);
+    EXPECT_TRUE(hasLineContaining(log(), "I autoplay: ", "bound ended it while the bot was playing"));
+    EXPECT_FALSE(hasLineContaining(log(), "E autoplay: ", ""));
+}
+
 TEST_F(Cityfire, CommandLineMistakesExitWithTwo) {
     EXPECT_EQ(run({"--frames", "-3"}), 2);
     EXPECT_EQ(run({"--platform", "amiga"}), 2);

@@ -34,6 +34,19 @@ views=(
   "continue_offer|3|4.0|{\"t\": 1.0, \"click\": \"ObjectiveOK\"}, {\"t\": 1.5, \"send\": \"startTimerLevel\", \"to\": \"Timer\", \"arg\": 1}"
 )
 
+# Views of a level while the bot plays it: name | mode | open levels | level | seconds from the
+# start of the run (the splash, the menus and the level selection included).
+played=(
+  "cutscene|fire|1|1|6"
+  "driving|fire|1|1|11"
+  "on_foot|fire|4|4|8"
+  "fire_phase|fire|1|1|45"
+  "tank_run|tank|1|1|25"
+  "bike_chase|bikes|1|1|20"
+  "checkpoint_run|checkpoint|1|1|30"
+  "switch_run|switch|1|1|25"
+)
+
 failed=0
 shoot() {  # name scene seconds [steps]
   local name=$1 scene=$2 seconds=$3 steps=${4:-}
@@ -62,5 +75,29 @@ done
 for view in "${views[@]}"; do
   IFS='|' read -r name scene seconds steps <<< "$view"
   shoot "$name" "$scene" "$seconds" "$steps"
+done
+
+# The bot plays from a store with `open` levels open; the publisher server is one that refuses
+# at once, so every run takes the same course.
+watch() {  # name mode open level seconds
+  local name=$1 mode=$2 open=$3 level=$4 seconds=$5
+  [ -n "$only" ] && [[ "$name" != *"$only"* ]] && return 0
+  mkdir -p "$work/data-$name"
+  sqlite3 "$work/data-$name/prefs.sqlite3" \
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')), value);
+     INSERT INTO prefs VALUES('initOnce', 'int', 100), ('OPENLEVELS', 'int', $open), ('GUNS0', 'int', 10), ('ITEMS0', 'int', 10);"
+  if "$game" --headless --autoplay --mode "$mode" --level "$level" --count 1 --seconds "$seconds" \
+       --config-base http://127.0.0.1:9/ --data-dir "$work/data-$name" --log "$work/$name.log" \
+       --screenshot "$out/$name.png"; then
+    echo "$out/$name.png"
+  else
+    echo "FAILED $name ($mode level $level):" >&2
+    grep '^E ' "$work/$name.log" >&2 || true
+    failed=1
+  fi
+}
+for view in "${played[@]}"; do
+  IFS='|' read -r name mode open level seconds <<< "$view"
+  watch "$name" "$mode" "$open" "$level" "$seconds"
 done
 exit $failed
