@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
@@ -240,6 +241,61 @@ TEST_F(FireScenes, OpeningDriveStopsAtTheFinishAndThenOpensTheObjective) {
     EXPECT_FALSE(shown("ObjectivePanel"));
     for (const std::string& line : log.lines()) EXPECT_FALSE(line.starts_with("E ")) << line;
 }
+
+// The city's vehicles wear wheels on the vehicle package's wheels: each sits on its axle mount,
+// hangs below it on the suspension, keeps its axle across the vehicle and rolls forward while the
+// vehicle drives; none of them is something to collide with.
+class VehicleWheels : public FireScenes, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VehicleWheels, RollWithTheVehiclePackagesWheels) {
+    play(1);
+    GameObject& vehicle = obj(GetParam());
+    auto* car = vehicle.getComponent<VehicleController>();
+    ASSERT_EQ(car->wheelVisuals.size(), car->wheelPositions.size());
+    std::vector<Transform*> tires;
+    for (const Ref<Transform>& t : car->wheelVisuals) {
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->gameObject().getComponentInChildren<Collider>(true), nullptr) << t->gameObject().name();
+        tires.push_back(t.get());
+    }
+    // Parked vehicles are held; take the hold off and drive as a driver would.
+    vehicle.getComponent<Rigidbody>()->setIsKinematic(false);
+    car->brakeInput = 0.f;
+    car->startEngine();
+    car->setInputs(1.f, 0.f);
+    const Transform& body = vehicle.transform();
+    std::vector<int> forward(tires.size(), 0), backward(tires.size(), 0);
+    std::vector<glm::vec3> lastForward(tires.size());
+    for (std::size_t i = 0; i < tires.size(); ++i) lastForward[i] = tires[i]->forward();
+    for (int f = 0; f < 60 * 2; ++f) {
+        frames(1);
+        const bool rolling = car->speed() > 8.f;
+        for (std::size_t i = 0; i < tires.size(); ++i) {
+            const glm::vec3 mount = car->wheelPositions[i];
+            const glm::vec3 at = body.inverseTransformPoint(tires[i]->position());
+            EXPECT_NEAR(at.x, mount.x, 0.05f) << "wheel " << i << " frame " << f;
+            EXPECT_NEAR(at.z, mount.z, 0.1f) << "wheel " << i << " frame " << f;
+            EXPECT_LE(at.y, mount.y + 0.01f) << "wheel " << i << " frame " << f;
+            EXPECT_GE(at.y, mount.y - car->suspensionRestLength - 0.05f) << "wheel " << i << " frame " << f;
+            EXPECT_GT(std::abs(glm::dot(tires[i]->right(), body.right())), 0.99f) << "wheel " << i << " frame " << f;
+            // Rolling forwards, a tire's front turns down: its new forward leans away from
+            // the old one towards the ground, about its own axle.
+            if (rolling) {
+                const float turn = glm::dot(glm::cross(lastForward[i], tires[i]->forward()), tires[i]->right());
+                if (turn > 0.01f) ++forward[i];
+                if (turn < -0.01f) ++backward[i];
+            }
+            lastForward[i] = tires[i]->forward();
+        }
+    }
+    EXPECT_GT(car->speed(), 8.f) << "the vehicle did not get going";
+    for (std::size_t i = 0; i < tires.size(); ++i) {
+        EXPECT_GT(forward[i], 20) << "wheel " << i << " hardly turned while the vehicle drove";
+        EXPECT_EQ(backward[i], 0) << "wheel " << i << " turned backwards while the vehicle drove forwards";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CityVehicles, VehicleWheels, ::testing::Values("FireEngine", "ChiefCar"));
 
 }  // namespace
 }  // namespace cf

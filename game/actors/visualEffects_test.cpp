@@ -1,7 +1,11 @@
 // Blinking and pulsing widgets, emergency lights, swinging, spinning and turning objects.
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/motion/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -178,7 +182,7 @@ TEST_F(EffectsTest, RotateAllChildsTurnsEachChildOnEverySecondFrameOnly) {
     EXPECT_NEAR(grandchild.transform().localEulerAngles().y, 0.f, 1e-3f) << "only direct children turn";
 }
 
-TEST_F(EffectsTest, WheelGhumaoTurnsEachTireByItsOwnAnglePlusTheSpeed) {
+TEST_F(EffectsTest, WheelGhumaoAdvancesEachTiresAngleByTheSpeedRoundAndRound) {
     GameObject& car = make("Car");
     GameObject& front = make("Front", &car);
     GameObject& rear = make("Rear", &car);
@@ -187,11 +191,20 @@ TEST_F(EffectsTest, WheelGhumaoTurnsEachTireByItsOwnAnglePlusTheSpeed) {
     wheels->tires = {&front.transform(), Ref<Transform>(), &rear.transform()};
     wheels->speed = 10.f;
 
+    // The same rotation as the angle about x alone (angles read back past 90 degrees differ).
+    const auto turnedBy = [](const Transform& t, float degrees) {
+        const glm::quat want = math::fromEuler({degrees, 0.f, 0.f});
+        return std::abs(glm::dot(t.localRotation(), want)) > 0.99999f;
+    };
     frames(1, kFrame);
-    EXPECT_NEAR(front.transform().localEulerAngles().x, 10.f, 1e-3f);
-    EXPECT_NEAR(rear.transform().localEulerAngles().x, 20.f, 1e-3f) << "5 + (5 + 10)";
-    frames(1, kFrame);
-    EXPECT_NEAR(front.transform().localEulerAngles().x, 30.f, 1e-3f) << "10 + (10 + 10)";
+    EXPECT_TRUE(turnedBy(front.transform(), 10.f));
+    EXPECT_TRUE(turnedBy(rear.transform(), 15.f));
+    // Past the quarter turn, where read-back angles flip, and on past a whole turn.
+    for (int n = 2; n <= 40; ++n) {
+        frames(1, kFrame);
+        ASSERT_TRUE(turnedBy(front.transform(), 10.f * static_cast<float>(n))) << "frame " << n;
+        ASSERT_TRUE(turnedBy(rear.transform(), 5.f + 10.f * static_cast<float>(n))) << "frame " << n;
+    }
 }
 
 // ---- emergency lights -------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// Spins a vehicle's wheels: each frame every tire turns about its own x axis by its current
-// local x angle plus `speed` degrees.
+// Spins a vehicle's wheels: each frame every tire's local x angle advances by `speed` degrees,
+// a turn about its own x axis.
 #include <vector>
 
 #include "engine/core/Behaviour.h"

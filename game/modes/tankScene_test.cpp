@@ -1,6 +1,7 @@
 // The tank run's scene file as the game ships it: it loads, its contact volumes reach the run,
 // and nothing of the road or the traffic is made or unmade while driving.
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,7 +13,10 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/physics/registerPhysicsTypes.h"
 #include "engine/platform/testing/TempDir.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/OnScreenControls.h"
+#include "game/actors/randomColorsAndAssign.h"
 #include "game/actors/registerEffectTypes.h"
 #include "game/progress/registerProgressTypes.h"
 #include "game/modes/tankTesting.h"
@@ -143,6 +147,60 @@ TEST_F(TankSceneTest, AtTheTenMinutePaceTheRoadStillRunsUnderTheTank) {
     // 20 s at this pace is some 2700 units of road: dozens of recycled segments.
     EXPECT_EQ(uncovered, 0) << "the tank ran off the end of the road";
     EXPECT_FALSE(run.pauseGP);
+}
+
+// The traffic is dressed at the start: every car wears one of the run's paints on its body
+// (the buses and tankers keep their own colours), and the wheels of every vehicle keep turning
+// as it comes down the road. The wheels are looks only.
+TEST_F(TankSceneTest, EveryCarWearsOneOfThePaintsAndTheTrafficsWheelsKeepTurning) {
+    open(0);
+    GameObject& trafficObj = *GameObject::find("Traffic");
+    auto* dressing = trafficObj.getComponent<randomColorsAndAssign>();
+    ASSERT_NE(dressing, nullptr);
+    ASSERT_EQ(dressing->paints().size(), dressing->arrayColors.size());
+    ASSERT_GE(dressing->paints().size(), 3u);
+    std::set<const Material*> used;
+    int cars = 0;
+    std::vector<Transform*> tires;
+    for (Transform* v : trafficObj.transform().children()) {
+        const std::string name = v->gameObject().name();
+        if (v->gameObject().tag() != "traffic") continue;
+        for (Transform* t : v->children())
+            if (t->gameObject().name().rfind("Tire", 0) == 0) tires.push_back(t);
+        if (name.rfind("Car", 0) != 0) {
+            EXPECT_EQ(v->find("Model/Body"), nullptr) << name << " would be repainted like a car";
+            continue;
+        }
+        ++cars;
+        Transform* body = v->find("Model/Body");
+        ASSERT_NE(body, nullptr) << name;
+        const MaterialRef& paint = body->gameObject().getComponent<MeshRenderer>()->sharedMaterial();
+        const auto& paints = dressing->paints();
+        EXPECT_NE(std::find(paints.begin(), paints.end(), paint), paints.end()) << name << " kept its own paint";
+        EXPECT_NE(std::find(dressing->arrayColors.begin(), dressing->arrayColors.end(), paint->color),
+                  dressing->arrayColors.end()) << name;
+        used.insert(paint.get());
+    }
+    EXPECT_GE(cars, 8);
+    EXPECT_GE(used.size(), 2u) << "every car drew the same paint";
+    ASSERT_GE(tires.size(), 4u * 13u);
+    for (Transform* t : tires) EXPECT_EQ(t->gameObject().getComponentInChildren<Collider>(true), nullptr);
+
+    // Over two seconds every tire turns on nearly every frame, about its own axle only.
+    std::vector<int> turned(tires.size(), 0);
+    std::vector<glm::quat> last(tires.size());
+    for (std::size_t i = 0; i < tires.size(); ++i) last[i] = tires[i]->localRotation();
+    for (int f = 0; f < 120; ++f) {
+        frames(1);
+        for (std::size_t i = 0; i < tires.size(); ++i) {
+            const glm::quat now = tires[i]->localRotation();
+            if (std::abs(glm::dot(now, last[i])) < 0.99999f) ++turned[i];
+            EXPECT_NEAR(std::abs((now * glm::vec3(1, 0, 0)).x), 1.f, 1e-3f) << "the axle of a tire tipped";
+            last[i] = now;
+        }
+    }
+    for (std::size_t i = 0; i < tires.size(); ++i)
+        EXPECT_GE(turned[i], 110) << tires[i]->parent()->gameObject().name() << "/" << tires[i]->gameObject().name();
 }
 
 }  // namespace

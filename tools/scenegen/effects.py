@@ -10,6 +10,8 @@ object's name), so two calls in one scene never clash when given different names
     truck["children"].append(effects.emergency_lights("RoofLights", (0, 2.2, 0.8)))
     scene["objects"].append(effects.dev_aids())
 """
+import math
+
 from scenelib import obj, ref
 
 
@@ -196,12 +198,38 @@ def _is_tank_pickup(o):
     return o.get("tag") == "item" and _has(o, "item_t")
 
 
+# The paints of the tank run's cars: one of these at random on each car's body at the start.
+TRAFFIC_PAINT = ((0.85, 0.2, 0.2), (0.2, 0.45, 0.85), (0.9, 0.8, 0.2), (0.9, 0.9, 0.9), (0.3, 0.7, 0.35),
+                 (0.55, 0.3, 0.7))
+
+
+def _tire_ids(vehicle):
+    """The ids of a vehicle's tires (its children called Tire...), giving each one an id of
+    the vehicle's name when it has none."""
+    ids = []
+    for k in vehicle.get("children", []):
+        if k.get("name", "").startswith("Tire"):
+            k.setdefault("id", vehicle["name"][0].lower() + vehicle["name"][1:] + k["name"])
+            ids.append(k["id"])
+    return ids
+
+
+def _rolling_spin(vehicle, frame_rate=60.0):
+    """Degrees a frame that roll a vehicle's tires over the road at its own pace (carFwd: the
+    road and the traffic's mover cancel out), for tires that stand on the road (their height
+    is their radius)."""
+    pace = next((c.get("speed", 0.0) for c in vehicle.get("components", []) if c.get("type") == "carFwd"), 0.0)
+    radius = next(k["position"][1] for k in vehicle["children"] if k.get("name", "").startswith("Tire"))
+    return round(math.degrees(pace / radius) / frame_rate, 2)
+
+
 def dress(scene, mode):
     """Adds the effects that fit a gameplay scene of `mode`, and returns it: in every mode the
     development aids (hidden unless switched on, devAidsSwitch / --dev-aids); emergency lights
-    on every fire engine's cab roof and turning fuel cans (fire missions), and turning crates
-    on the tank run's pick-ups. Objects are found by prefab, tag and name, so it works on any
-    scene the mode modules write; calling it twice adds nothing more."""
+    on every fire engine's cab roof and turning fuel cans (fire missions); turning crates on
+    the tank run's pick-ups, spinning wheels on its traffic and a random paint on its cars.
+    Objects are found by prefab, tag and name, so it works on any scene the mode modules
+    write; calling it twice adds nothing more."""
     objects = scene["objects"]
     for o in list(_walk(objects)):
         if o.get("prefab") == "prefabs/fire_engine.json":
@@ -214,6 +242,14 @@ def dress(scene, mode):
             _components(o).append(rotating_pickup(3.0))
         if mode == "tank" and _is_tank_pickup(o) and o.get("children") and not _has(o, "rotateAllChilds"):
             _components(o).append(rotating_pickup(4.0))
+        # The oncoming traffic rolls at a steady pace, so a steady spin fits its wheels. (The
+        # city's cars and the fire engine turn theirs with the vehicle package, by how fast they go.)
+        if mode == "tank" and o.get("tag") == "traffic" and not _has(o, "wheelGhumao"):
+            tires = _tire_ids(o)
+            if tires:
+                _components(o).append(spinning_wheels(tires, _rolling_spin(o)))
+        if mode == "tank" and _has(o, "tankt_traffic") and not _has(o, "randomColorsAndAssign"):
+            _components(o).append(random_vehicle_look(TRAFFIC_PAINT, parts=(("Body", 0),)))
     if not any(o.get("name") == "DevAids" for o in objects):
         objects.append(dev_aids())
     return scene

@@ -100,20 +100,40 @@ def road():
     ], children=[road_segment(k) for k in range(3)])
 
 
+def tires(half_track, axles, radius, width):
+    """A vehicle's tires, "Tire<axle><L|R>", that spin about their own x axis: each holds a dark
+    disc (a cylinder laid along x) and a pale hub bar across it, so the turning shows."""
+    out = []
+    for a, z in enumerate(axles):
+        for side, x in (("L", -half_track), ("R", half_track)):
+            out.append(obj("Tire%d%s" % (a, side), position=(x, radius, z), children=[
+                obj("Disc", rotation=(0, 0, 90), scale=(2 * radius, width / 2, 2 * radius),
+                    components=[mesh("cylinder", (0.08, 0.08, 0.08))]),
+                obj("Hub", scale=(width * 1.15, 1.5 * radius, 0.35 * radius),
+                    components=[mesh("cube", (0.7, 0.7, 0.72))])]))
+    return out
+
+
 def vehicle(name, lane, z, kind, index):
     facing = (0, 180, 0)  # oncoming: their own forward points at the tank
+    # The model comes first (the random paint looks for the car's "Body" in a vehicle's first
+    # child); the buses and tankers keep their colours, so they read as what they are. The
+    # tires are looks only: the box is what the tank hits.
     if kind == "car":
         size, color, speed = (0.45, 0.4, 0.9), CAR_COLORS[index % len(CAR_COLORS)], 1.0
-        look = [part("Body", (0, 0.15, 0), (0.45, 0.2, 0.9), color),
-                part("Cabin", (0, 0.32, -0.05), (0.38, 0.14, 0.45), (0.15, 0.2, 0.3))]
+        look = [part("Body", (0, 0.17, 0), (0.45, 0.2, 0.9), color),
+                part("Cabin", (0, 0.34, -0.05), (0.38, 0.14, 0.45), (0.15, 0.2, 0.3))]
+        wheels = tires(0.215, (0.3, -0.3), 0.085, 0.07)
     elif kind == "bus":
         size, color, speed = (0.55, 0.7, 2.0), (0.95, 0.75, 0.1), 0.6
-        look = [part("Body", (0, 0.35, 0), (0.55, 0.6, 2.0), color),
+        look = [part("Coach", (0, 0.38, 0), (0.55, 0.56, 2.0), color),
                 part("Windows", (0, 0.5, 0), (0.57, 0.15, 1.8), (0.2, 0.3, 0.4))]
+        wheels = tires(0.265, (0.65, -0.65), 0.1, 0.08)
     else:
         size, color, speed = (0.55, 0.6, 2.0), (0.8, 0.8, 0.82), 0.6
         look = [part("Cab", (0, 0.3, 0.75), (0.55, 0.5, 0.5), (0.7, 0.1, 0.1)),
                 part("Cistern", (0, 0.33, -0.25), (0.5, 0.45, 1.4), color, "cylinder")]
+        wheels = tires(0.265, (0.75, -0.2, -0.7), 0.1, 0.08)
     components = [
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         box(size, center=[0, size[1] / 2, 0]),
@@ -121,7 +141,8 @@ def vehicle(name, lane, z, kind, index):
     ]
     if kind != "car":
         components.append({"type": "item_t", "item_type_number": 1 if kind == "bus" else 2})
-    return obj(name, tag="traffic", position=(LANES[lane], 0, z), rotation=facing, components=components, children=look)
+    return obj(name, tag="traffic", position=(LANES[lane], 0, z), rotation=facing, components=components,
+               children=[obj("Model", children=look)] + wheels)
 
 
 def pickup(name, lane, z, item_type):
