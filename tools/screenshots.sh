@@ -70,6 +70,7 @@ for file in assets/scenes/*.json; do
   name=$(basename "$file" .json)
   name=${name#[0-9]_}          # 1_main_menu -> main_menu
   [ "$name" = splash ] && continue  # a view of its own below: it moves on by itself
+  [ "$name" = opening_drive ] && continue  # below: it plays only as level 100
   shoot "$name" "$file" 2
 done
 for view in "${views[@]}"; do
@@ -96,6 +97,15 @@ watch() {  # name mode open level seconds
     failed=1
   fi
 }
+# Level 100's opening drive, on its way to the finish line.
+if [ -z "$only" ] || [[ opening_drive == *"$only"* ]]; then
+  mkdir -p "$work/data-opening_drive"
+  sqlite3 "$work/data-opening_drive/prefs.sqlite3" \
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')), value);
+     INSERT INTO prefs VALUES('initOnce', 'int', 100), ('CURRENTLEVEL1', 'int', 100), ('GUNS0', 'int', 10), ('ITEMS0', 'int', 10);"
+  shoot opening_drive assets/scenes/opening_drive.json 3
+fi
+
 for view in "${played[@]}"; do
   IFS='|' read -r name mode open level seconds <<< "$view"
   watch "$name" "$mode" "$open" "$level" "$seconds"
