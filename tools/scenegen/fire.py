@@ -506,9 +506,10 @@ def nozzle(i):
 
 
 def fire_scene():
-    fx = [obj("SprayFx%d" % i, id="sprayFx%d" % i, active=False, position=(-3 + 6 * i, 2, 16), rotation=(-10, 180, 0),
-              components=[{"type": "ParticleSystem", "rate": 60, "lifetime": 1.2, "startSpeed": 14, "spread": 8,
-                           "startSize": 0.5, "gravity": 3, "color": [0.8, 0.9, 1, 0.8]}]) for i in range(2)]
+    # The two jets start just in front of the fire view, low at either side, and arc onto the front.
+    fx = [obj("SprayFx%d" % i, id="sprayFx%d" % i, active=False, position=(-3.5 + 7 * i, 4, 19), rotation=(-12, 180, 0),
+              components=[{"type": "ParticleSystem", "rate": 140, "lifetime": 1.1, "startSpeed": 13, "spread": 6,
+                           "startSize": 1.1, "gravity": 4, "color": [0.78, 0.9, 1, 0.9]}]) for i in range(2)]
     ui = obj("FireUI", components=[{"type": "Canvas", "sortingOrder": 30}, stretch()], children=(
         [obj("TotalBar", id="totalBar", components=[ui_rect((0.5, 1), (0, -150), (720, 46)),
                                                      {"type": "Image", "color": [0.15, 0.15, 0.15, 0.85]}],
