@@ -1,8 +1,7 @@
 #include "game/missions/checkpoints_game.h"
 
-#include <random>
-
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
@@ -16,12 +15,6 @@
 namespace cf {
 
 namespace {
-
-// Both ends included.
-int randomBetween(int lo, int hi) {
-    static std::minstd_rand rng{std::random_device{}()};
-    return std::uniform_int_distribution<int>(lo, hi)(rng);
-}
 
 void setActive(const Ref<GameObject>& go, bool on) {
     if (go) go->setActive(on);
@@ -62,7 +55,7 @@ void checkpoints_game::targetNext() {
     // Without a dustbin the checkpoint stays where it is; the timer still ends the run.
     if (dustbins_.empty()) return;
     // The whole list every time: the same dustbin may come up twice in a row.
-    const int pick = randomBetween(0, static_cast<int>(dustbins_.size()) - 1);
+    const int pick = Random::between(0, static_cast<int>(dustbins_.size()) - 1);
     currentDustbin_ = dustbins_[static_cast<std::size_t>(pick)];
     if (!currentDustbin_ || !checkPoint1) return;
     Transform& bin = *currentDustbin_;
@@ -110,7 +103,7 @@ Routine checkpoints_game::drop() {
     state = 1;
     freeVehicle(true);
     addCash(kDropPay);
-    if (timeController::instance) timeController::instance->addTime(randomBetween(kLeastExtraTime, kMostExtraTime));
+    if (timeController::instance) timeController::instance->addTime(Random::between(kLeastExtraTime, kMostExtraTime));
     startCoroutine(extraTimeBanner());
 }
 
@@ -128,7 +121,7 @@ void checkpoints_game::lookThat(Ref<Transform> trans) {
 void checkpoints_game::addCash(int maxValue) {
     if (scoreText) scoreText->text = std::to_string(score);
     // A scene that asks for less than the least pay gets the least pay.
-    playerPrefz::setCash(playerPrefz::getCash() + randomBetween(kLeastPay, std::max(kLeastPay, maxValue - 1)));
+    playerPrefz::setCash(playerPrefz::getCash() + Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
     showCash();
 }
 

@@ -1,10 +1,9 @@
 #include "game/missions/citizenWanders.h"
 
-#include <random>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/Animator.h"
@@ -13,14 +12,6 @@
 #include "game/play/gameController.h"
 
 namespace cf {
-namespace {
-
-int randomBetween(int lo, int hi) {
-    static std::minstd_rand rng{std::random_device{}()};
-    return std::uniform_int_distribution<int>(lo, hi)(rng);
-}
-
-}  // namespace
 
 void citizenWanders::start() {
     anim = gameObject().getComponentInChildren<Animator>();
@@ -41,7 +32,7 @@ void citizenWanders::start() {
                 putOn(0);
             }
         } else if (count >= 2) {
-            index = randomBetween(1, count - 1);
+            index = Random::between(1, count - 1);
             putOn(index - 1);
         } else {
             // A one-point route has no "following" waypoint: stand on it.

@@ -1,9 +1,9 @@
 #include "game/missions/moduleAfterEffects.h"
 
-#include <random>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/ParticleSystem.h"
@@ -68,8 +68,7 @@ void moduleAfterEffects::playTaskCompleteByIndex(glm::vec3 worldPos, int indexT)
 
 int moduleAfterEffects::getIndex(const std::vector<Ref<GameObject>>& arr) {
     if (arr.empty()) return 0;
-    static std::minstd_rand rng{std::random_device{}()};
-    return std::uniform_int_distribution<int>(0, static_cast<int>(arr.size()) - 1)(rng);
+    return Random::between(0, static_cast<int>(arr.size()) - 1);
 }
 
 void moduleAfterEffects::reflect(Reflector<moduleAfterEffects>& r) {

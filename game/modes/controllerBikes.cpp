@@ -1,9 +1,9 @@
 #include "game/modes/controllerBikes.h"
 
-#include <random>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/PathFollower.h"
@@ -15,13 +15,6 @@
 #include "game/progress/playerPrefz.h"
 
 namespace cf {
-
-namespace {
-int randomBetween(int lo, int hi) {
-    static std::minstd_rand rng{std::random_device{}()};
-    return std::uniform_int_distribution<int>(lo, hi)(rng);
-}
-}  // namespace
 
 void controllerBikes::start() {
     levelNumber = playerPrefz::getCurrentLevel(1);
@@ -40,8 +33,8 @@ void controllerBikes::setLevel() {
         place(0, levelNumber - 1, row->speed, row->health);
     } else {
         ui_veh(0, 2);
-        place(0, randomBetween(0, 3), row->speed, row->health);
-        place(1, randomBetween(4, 7), row->speed, row->health);
+        place(0, Random::between(0, 3), row->speed, row->health);
+        place(1, Random::between(4, 7), row->speed, row->health);
     }
 }
 

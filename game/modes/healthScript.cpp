@@ -1,9 +1,9 @@
 #include "game/modes/healthScript.h"
 
-#include <random>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -23,10 +23,7 @@ namespace {
 // third hit leaves a tiny negative remainder, so the bike goes down on it and not on a fourth.
 constexpr float kHitShare = static_cast<float>(-1.0 / 3.0);
 
-float randomChannel() {
-    static std::minstd_rand rng{std::random_device{}()};
-    return std::uniform_real_distribution<float>(0.f, 0.999f)(rng);
-}
+float randomChannel() { return Random::between(0.f, 0.999f); }
 }  // namespace
 
 void bikeCustomize::reflect(Reflector<bikeCustomize>& r) {
