@@ -14,6 +14,8 @@
 namespace cf {
 namespace {
 
+// Light is worked out per vertex: the city is flat-faced boxes, where that is exact, and a
+// software rasteriser then does next to nothing per pixel.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -21,28 +23,34 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec4 vColor;
 out vec2 vUv;
 void main() {
     gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
-    vNormal = mat3(aModel) * aNormal;
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    float lit = max(dot(n, uToLight), 0.0);
+    vColor = vec4(uColor.rgb * (uAmbient + (1.0 - uAmbient) * lit * uLightColor), uColor.a);
     vUv = aUv * uUvST.xy + uUvST.zw;
 }
 )";
 
+// TEXTURED: the material has a picture. Without one the lookup of a white texel is skipped,
+// which on a software rasteriser is a good share of a pixel's cost.
 const char* kMeshFs = R"(
-in vec3 vNormal;
+in vec4 vColor;
 in vec2 vUv;
-uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform float uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
-    float lit = max(dot(normalize(vNormal), uToLight), 0.0);
-    fragColor = vec4(base.rgb * (uAmbient + (1.0 - uAmbient) * lit * uLightColor), base.a);
+#ifdef TEXTURED
+    fragColor = vColor * texture(uTex, vUv);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -65,7 +73,13 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
+void main() {
+#ifdef TEXTURED
+    fragColor = vColor * texture(uTex, vUv);
+#else
+    fragColor = vColor;
+#endif
+}
 )";
 
 const char* kParticleVs = R"(
@@ -97,8 +111,8 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* body) {
-    const std::string source = std::string(gl::shaderHeader()) + body;
+GLuint compile(GLenum kind, const char* defines, const char* body) {
+    const std::string source = std::string(gl::shaderHeader()) + defines + body;
     const char* text = source.c_str();
     const GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &text, nullptr);
@@ -116,9 +130,9 @@ GLuint compile(GLenum kind, const char* body) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+ShaderProgram::ShaderProgram(const char* vertex, const char* fragment, const char* defines) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, defines, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, defines, fragment);
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
@@ -137,9 +151,20 @@ ShaderProgram::ShaderProgram(const char* vertex, const char* fragment) {
 
 ShaderProgram::~ShaderProgram() { glDeleteProgram(id_); }
 
+GLint ShaderProgram::uniform(const char* name) const {
+    for (const auto& [key, location] : uniforms_)
+        if (key == name) return location;
+    const GLint location = glGetUniformLocation(id_, name);
+    uniforms_.emplace_back(name, location);
+    return location;
+}
+
 GpuResources::GpuResources() {
+    // Every variant is compiled here, at load, so no frame ever waits on the compiler.
     mesh_ = std::make_unique<ShaderProgram>(kMeshVs, kMeshFs);
+    texturedMesh_ = std::make_unique<ShaderProgram>(kMeshVs, kMeshFs, "#define TEXTURED 1\n");
     ui_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs);
+    texturedUi_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs, "#define TEXTURED 1\n");
     particle_ = std::make_unique<ShaderProgram>(kParticleVs, kParticleFs);
     white_ = upload({255, 255, 255, 255}, 1, 1, true);
 
@@ -172,6 +197,8 @@ GpuResources::GpuResources() {
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
+    glGenBuffers(1, &frameInstances_);
+    uploadPrimitives();
 }
 
 GpuResources::~GpuResources() {
@@ -187,13 +214,13 @@ GpuResources::~GpuResources() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &quadVao_);
-    GLuint quadBuffers[] = {quadVbo_, quadInstances_};
-    glDeleteBuffers(2, quadBuffers);
+    GLuint quadBuffers[] = {quadVbo_, quadInstances_, frameInstances_};
+    glDeleteBuffers(3, quadBuffers);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
 }
 
-GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat) {
+GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -205,13 +232,19 @@ GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h,
         std::copy_n(rgba.begin() + static_cast<long>(stride * static_cast<size_t>(y)), stride,
                     flipped.begin() + static_cast<long>(stride * static_cast<size_t>(h - 1 - y)));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return id;
+}
+
+void GpuResources::uploadPrimitives() {
+    for (PrimitiveMesh kind : {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
+                               PrimitiveMesh::Plane, PrimitiveMesh::Quad})
+        mesh(kind);
 }
 
 GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
@@ -326,7 +359,8 @@ TextTexture GpuResources::text(const std::string& text, int pixelSize, int wrapW
     for (int y = 0; y < rgba->h; ++y)
         std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4, pixels.begin() + static_cast<long>(y) * rgba->w * 4);
-    TextTexture t{upload(pixels, rgba->w, rgba->h, false), {rgba->w, rgba->h}};
+    // Text is drawn at the size it was rendered: a plain bilinear lookup, no mipmaps to blend.
+    TextTexture t{upload(pixels, rgba->w, rgba->h, false, false), {rgba->w, rgba->h}};
     SDL_FreeSurface(rgba);
     textLru_.emplace_front(key, t);
     textIndex_[key] = textLru_.begin();

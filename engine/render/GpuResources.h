@@ -24,13 +24,17 @@ class Sprite;
 
 class ShaderProgram {
 public:
-    ShaderProgram(const char* vertex, const char* fragment);  // throws with the compile log
+    // `defines` go after the version line and pick a variant. Throws with the compile log.
+    ShaderProgram(const char* vertex, const char* fragment, const char* defines = "");
     ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
     void use() const { glUseProgram(id_); }
-    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    GLint uniform(const char* name) const;  // looked up once per name
 
 private:
     GLuint id_ = 0;
+    mutable std::vector<std::pair<std::string, GLint>> uniforms_;
 };
 
 struct GpuMesh {
@@ -48,11 +52,12 @@ public:
     GpuResources();  // needs a current context; throws when a shader does not compile
     ~GpuResources();
 
-    ShaderProgram& meshShader() { return *mesh_; }
-    ShaderProgram& uiShader() { return *ui_; }
+    ShaderProgram& meshShader(bool textured = false) { return textured ? *texturedMesh_ : *mesh_; }
+    ShaderProgram& uiShader(bool textured = true) { return textured ? *texturedUi_ : *ui_; }
     ShaderProgram& particleShader() { return *particle_; }
 
     GpuMesh& mesh(PrimitiveMesh kind);
+    void uploadPrimitives();  // every primitive now, so the first frame of a scene does not
     GLuint whiteTexture() const { return white_; }
     GLuint texture(const Texture2D& t);
     GLuint sprite(const Sprite& s);
@@ -66,12 +71,13 @@ public:
     GLuint uiVbo() const { return uiVbo_; }
     GLuint quadVao() const { return quadVao_; }
     GLuint quadInstances() const { return quadInstances_; }
+    GLuint frameInstances() const { return frameInstances_; }  // the model matrices of a view's draws
 
 private:
-    GLuint upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat);
+    GLuint upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat, bool mipmaps = true);
     TTF_Font* font(int pixelSize, bool bold);
 
-    std::unique_ptr<ShaderProgram> mesh_, ui_, particle_;
+    std::unique_ptr<ShaderProgram> mesh_, texturedMesh_, ui_, texturedUi_, particle_;
     std::map<PrimitiveMesh, GpuMesh> meshes_;
     std::map<const void*, std::pair<GLuint, std::shared_ptr<const void>>> textures_;
     std::map<std::tuple<const Sprite*, std::string, int, int>, GLuint> sprites_;
@@ -82,6 +88,7 @@ private:
     GLuint white_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, quadInstances_ = 0;
+    GLuint frameInstances_ = 0;
     bool ttfReady_ = false;
 };
 

@@ -19,6 +19,7 @@ struct MeshData {
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;
     std::vector<std::uint32_t> indices;
+    glm::vec3 boundsMin{1e30f}, boundsMax{-1e30f};  // of the positions, for culling
 };
 
 // Built once per kind and shared.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
@@ -134,15 +135,68 @@ bool RenderSystem::writePng(const std::string& file, std::string& error) {
 
 namespace {
 
-struct BatchKey {
+// One mesh renderer's material slot in view of nothing yet: what it draws and where.
+struct DrawItem {
     PrimitiveMesh mesh;
     const Material* material;
-    bool operator<(const BatchKey& o) const {
-        return std::tie(mesh, material) < std::tie(o.mesh, o.material);
-    }
+    glm::mat4 model;
+    glm::vec3 lo, hi;  // world bounds
+    bool seeThrough;
+    bool textured;
+};
+
+// A run of instances drawn by one call.
+struct Batch {
+    PrimitiveMesh mesh;
+    const Material* material;
+    bool seeThrough;
+    bool textured;
+    std::vector<glm::mat4> models;
+    size_t first = 0, count = 0;  // where its models sit in the frame's instance buffer
 };
 
 glm::mat4 modelOf(const Transform& t) { return t.localToWorldMatrix(); }
+
+// The corners of a box moved by a matrix, bounded again along the world axes.
+void worldBounds(const glm::mat4& m, glm::vec3 lo, glm::vec3 hi, glm::vec3& outLo, glm::vec3& outHi) {
+    const glm::vec3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    const glm::vec3 c = glm::vec3(m * glm::vec4(centre, 1.f));
+    glm::vec3 e(0.f);
+    for (int col = 0; col < 3; ++col) e += glm::abs(glm::vec3(m[col])) * half[col];
+    outLo = c - e;
+    outHi = c + e;
+}
+
+// The six planes of a view, facing inwards, from its view-projection matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& vp) {
+        const glm::mat4 t = glm::transpose(vp);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+    }
+    bool sees(glm::vec3 lo, glm::vec3 hi) const {
+        for (const glm::vec4& p : planes) {
+            // The corner farthest along the plane's normal; if even it is outside, all are.
+            const glm::vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+            if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0.f) return false;
+        }
+        return true;
+    }
+};
+
+float distanceToBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
+    return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.f)));
+}
+
+// Opaque draws go nearest first so the depth test rejects what lies behind before it is
+// shaded. Instances of one mesh and material share a call only within a band of distance,
+// so a far batch does not go down before the near buildings that hide it.
+int distanceBand(float d) { return d < 20.f ? 0 : d < 60.f ? 1 : d < 150.f ? 2 : 3; }
 
 }  // namespace
 
@@ -153,25 +207,42 @@ void RenderSystem::drawFrame() {
     const glm::vec2 screen(size);
     const std::vector<Camera*> cameras = Camera::allCameras();
 
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind their faces counter-clockwise about the outward normal; the left-handed view
+    // mirrors that on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const Color bg = cameras.empty() ? Color(0.08f, 0.08f, 0.1f, 1.f) : cameras.front()->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Group what is visible once; every camera draws the same batches.
-    std::map<BatchKey, std::vector<glm::mat4>> batches;
+    // What is enabled is gathered once; every camera culls and orders it for its own view.
     static const Material kDefault;
+    std::vector<DrawItem> items;
+    items.reserve(MeshRenderer::visible().size() + 16);
     for (MeshRenderer* r : MeshRenderer::visible()) {
         if (!r->gameObject().activeInHierarchy()) continue;
-        const Material* m = r->materials.empty() || !r->materials[0] ? &kDefault : r->materials[0].get();
-        batches[BatchKey{r->mesh, m}].push_back(modelOf(r->transform()));
-        for (size_t slot = 1; slot < r->materials.size(); ++slot)
-            if (r->materials[slot]) batches[BatchKey{r->mesh, r->materials[slot].get()}].push_back(modelOf(r->transform()));
+        const glm::mat4 model = modelOf(r->transform());
+        const MeshData& data = primitiveMesh(r->mesh);
+        glm::vec3 lo, hi;
+        worldBounds(model, data.boundsMin, data.boundsMax, lo, hi);
+        const size_t slots = std::max<size_t>(r->materials.size(), 1);
+        for (size_t slot = 0; slot < slots; ++slot) {
+            const Material* m = slot < r->materials.size() ? r->materials[slot].get() : nullptr;
+            if (!m) {
+                if (slot > 0) continue;  // an empty further slot draws nothing
+                m = &kDefault;
+            }
+            items.push_back(DrawItem{r->mesh, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr});
+        }
     }
-
+    std::vector<std::pair<float, const DrawItem*>> opaque, seeThrough;
+    std::vector<Batch> batches;
+    std::vector<glm::mat4> frameModels;
+    std::map<std::tuple<int, PrimitiveMesh, const Material*>, size_t> batchOf;
     const Light* light = Light::main();
     const glm::vec3 toLight = light ? -light->transform().forward() : glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));
     const Color lc = light ? light->color : Color::white();
@@ -188,38 +259,96 @@ void RenderSystem::drawFrame() {
             }
         }
         const glm::mat4 viewProj = cam->projectionMatrix(screen.x / screen.y) * cam->viewMatrix();
+        const glm::vec3 eye = cam->transform().position();
+        const Frustum frustum(viewProj);
+        opaque.clear();
+        seeThrough.clear();
+        for (const DrawItem& item : items) {
+            if (!frustum.sees(item.lo, item.hi)) {
+                ++stats_.culled;
+                continue;
+            }
+            if (item.seeThrough)
+                seeThrough.emplace_back(glm::length((item.lo + item.hi) * 0.5f - eye), &item);
+            else
+                opaque.emplace_back(distanceToBox(eye, item.lo, item.hi), &item);
+        }
+        const auto nearFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(opaque.begin(), opaque.end(), nearFirst);
+        // See-through draws blend over what lies behind them: farthest first, and a call joins
+        // only draws next to each other in that order.
+        std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        batches.clear();
+        batchOf.clear();
+        for (const auto& [d, item] : opaque) {
+            const auto key = std::make_tuple(distanceBand(d), item->mesh, item->material);
+            auto [it, fresh] = batchOf.try_emplace(key, batches.size());
+            if (fresh) batches.push_back(Batch{item->mesh, item->material, false, item->textured, {}});
+            batches[it->second].models.push_back(item->model);
+        }
+        for (const auto& [d, item] : seeThrough) {
+            if (batches.empty() || !batches.back().seeThrough || batches.back().mesh != item->mesh ||
+                batches.back().material != item->material)
+                batches.push_back(Batch{item->mesh, item->material, true, item->textured, {}});
+            batches.back().models.push_back(item->model);
+        }
+
+        // One upload of every instance of the view: a software rasteriser copies or flushes on
+        // each write to a buffer, so one write beats one per call.
+        frameModels.clear();
+        for (Batch& b : batches) {
+            b.first = frameModels.size();
+            b.count = b.models.size();
+            frameModels.insert(frameModels.end(), b.models.begin(), b.models.end());
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gpu_->frameInstances());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frameModels.size() * sizeof(glm::mat4)), frameModels.data(),
+                     GL_STREAM_DRAW);
+
         glEnable(GL_DEPTH_TEST);
-        ShaderProgram& shader = gpu_->meshShader();
-        shader.use();
-        glUniformMatrix4fv(shader.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3f(shader.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-        glUniform3f(shader.uniform("uLightColor"), lc.r * intensity, lc.g * intensity, lc.b * intensity);
-        glUniform1f(shader.uniform("uAmbient"), ambient);
-        glUniform1i(shader.uniform("uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
-        // Opaque batches first, then see-through ones over them.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const auto& [key, models] : batches) {
-                const bool seeThrough = key.material->color.a < 0.999f;
-                if (seeThrough != (pass == 1)) continue;
-                const Material& m = *key.material;
-                GpuMesh& mesh = gpu_->mesh(key.mesh);
-                glUniform4f(shader.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        ShaderProgram* bound = nullptr;
+        bool blending = false;
+        for (const Batch& batch : batches) {
+            ShaderProgram& shader = gpu_->meshShader(batch.textured);
+            if (&shader != bound) {
+                bound = &shader;
+                shader.use();
+                glUniformMatrix4fv(shader.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform3f(shader.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+                glUniform3f(shader.uniform("uLightColor"), lc.r * intensity, lc.g * intensity, lc.b * intensity);
+                glUniform1f(shader.uniform("uAmbient"), ambient);
+                glUniform1i(shader.uniform("uTex"), 0);
+            }
+            if (batch.seeThrough != blending) {
+                blending = batch.seeThrough;
+                if (blending) {
+                    glEnable(GL_BLEND);
+                    glDepthMask(GL_FALSE);
+                }
+            }
+            const Material& m = *batch.material;
+            GpuMesh& mesh = gpu_->mesh(batch.mesh);
+            glUniform4f(shader.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+            if (batch.textured) {
                 glUniform4f(shader.uniform("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                             m.mainTextureOffset.y);
-                glBindTexture(GL_TEXTURE_2D, m.texture() ? gpu_->texture(*m.texture()) : gpu_->whiteTexture());
-                glBindVertexArray(mesh.vao);
-                glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
-                             GL_STREAM_DRAW);
-                glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(models.size()));
-                ++stats_.drawCalls;
-                ++stats_.meshBatches;
-                stats_.meshInstances += static_cast<int>(models.size());
+                glBindTexture(GL_TEXTURE_2D, gpu_->texture(*m.texture()));
             }
+            glBindVertexArray(mesh.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu_->frameInstances());
+            for (GLuint col = 0; col < 4; ++col)
+                glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                      reinterpret_cast<void*>(batch.first * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.count));
+            ++stats_.drawCalls;
+            ++stats_.meshBatches;
+            stats_.meshInstances += static_cast<int>(batch.count);
         }
+        // Particles and the interface blend; they have no back to cull.
+        glEnable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
 
         // Particles: soft round billboards facing the camera.
@@ -247,9 +376,13 @@ void RenderSystem::drawFrame() {
             stats_.particles += static_cast<int>(p->particles().size());
         }
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
     }
 
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
     const UiPaintStats ui = paintInterface(*gpu_, screen);
     stats_.drawCalls += ui.drawCalls;
     stats_.uiQuads += ui.quads;

@@ -141,6 +141,67 @@ TEST_F(RenderTest, InterfaceImagesFillAndTextDrawOverTheScene) {
     EXPECT_GE(RenderSystem::get().lastStats().uiQuads, 2);
 }
 
+TEST_F(RenderTest, APlaneShowsFromAboveAndIsCulledFromBelow) {
+    struct Case {
+        float cameraY;
+        bool seen;
+    };
+    for (const Case c : {Case{6.f, true}, Case{-6.f, false}}) {
+        Camera& cam = camera({0, c.cameraY, -1.f});
+        cam.transform().lookAt({0, 0, 0});
+        GameObject& plane = GameObject::create("Plane");
+        auto* r = plane.addComponent<MeshRenderer>();
+        r->mesh = PrimitiveMesh::Plane;
+        r->materials = {colour(Color::green())};
+        const Picture p = shoot();
+        if (c.seen)
+            EXPECT_GT(p.at(640, 360).g, 100) << "the plane's face looks up";
+        else
+            EXPECT_EQ(p.at(640, 360), glm::ivec3(0, 0, 0)) << "its back is not drawn";
+        GameObject::destroyImmediate(cam.gameObject());
+        GameObject::destroyImmediate(plane);
+    }
+}
+
+TEST_F(RenderTest, WhatLiesOutsideTheViewIsCulledButABoxReachingIntoItIsDrawn) {
+    camera({0, 0, -10});
+    cube({0, 0, 20}, colour(Color::red()));   // in view
+    cube({0, 0, -30}, colour(Color::red()));  // behind the camera
+    cube({60, 0, 0}, colour(Color::red()));   // far to the right
+    // Its centre is far off to the left, but it reaches across the middle of the picture.
+    MeshRenderer& beam = cube({-40, -1.5f, 0}, colour(Color::blue()));
+    beam.transform().setLocalScale({82, 1, 1});
+    const Picture p = shoot();
+    const RenderStats& s = RenderSystem::get().lastStats();
+    EXPECT_EQ(s.culled, 2);
+    EXPECT_EQ(s.meshInstances, 2);
+    // The beam lies 1.5 below the centre, 10 away: about 80 pixels down at a 60 degree view.
+    EXPECT_GT(p.at(640, 360 + 80).b, 60) << "the beam is drawn";
+    EXPECT_GT(p.at(640, 360 - 5).r, 60) << "the cube ahead is drawn";
+}
+
+TEST_F(RenderTest, SeeThroughDrawsBlendFarthestFirstWhateverTheirOrderInTheScene) {
+    for (const bool nearFirst : {true, false}) {
+        camera({0, 0, -10});
+        const MaterialRef red = colour(Color(1, 0, 0, 0.5f)), blue = colour(Color(0, 0, 1, 0.5f));
+        MeshRenderer* nearCube = nullptr;
+        MeshRenderer* farCube = nullptr;
+        if (nearFirst) nearCube = &cube({0, 0, 0}, red);
+        farCube = &cube({0, 0, 3}, blue);
+        if (!nearFirst) nearCube = &cube({0, 0, 0}, red);
+        farCube->transform().setLocalScale({3, 3, 1});
+        const Picture p = shoot();
+        const glm::ivec3 c = p.at(640, 360);
+        // Red over blue over black: red keeps half, blue a quarter. The other way round
+        // blue would keep half.
+        EXPECT_GT(c.r, c.b + 20) << (nearFirst ? "near made first" : "far made first");
+        EXPECT_GT(c.b, 10) << "the far one shows through";
+        GameObject::destroyImmediate(*GameObject::find("Main Camera"));
+        GameObject::destroyImmediate(nearCube->gameObject());
+        GameObject::destroyImmediate(farCube->gameObject());
+    }
+}
+
 TEST_F(RenderTest, AScreenshotToAnUnwritablePlaceFailsWithAReason) {
     camera({0, 0, -5});
     std::string error;
