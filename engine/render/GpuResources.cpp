@@ -14,44 +14,126 @@
 namespace cf {
 namespace {
 
-// Light is worked out per vertex: the city is flat-faced boxes, where that is exact, and a
-// software rasteriser then does next to nothing per pixel.
+// Light is worked out per vertex, the shadow and the haze per pixel: the city is mostly
+// flat-faced boxes, where that is exact, and a software rasteriser then does little per pixel.
+// TEXTURED: the material has a picture. SHADOWS: the sun's shadow map is bound.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
 uniform vec4 uColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform float uAmbient;
-out vec4 vColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec4 vBase;
+out vec3 vAmbient;
+out vec3 vSun;
 out vec2 vUv;
+out highp vec3 vWorld;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalBias;
+out highp vec3 vShadow;
+#endif
 void main() {
-    gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(aModel) * aNormal);
-    float lit = max(dot(n, uToLight), 0.0);
-    vColor = vec4(uColor.rgb * (uAmbient + (1.0 - uAmbient) * lit * uLightColor), uColor.a);
+    vec4 world = aModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+    // The model is a rotation times a scale: dividing by the squared scale turns the normal
+    // the way the inverse transpose would.
+    mat3 m = mat3(aModel);
+    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(scale2, vec3(1e-8))));
+    vBase = uColor * aColor;
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSun = max(dot(n, uToLight), 0.0) * uLightColor;
     vUv = aUv * uUvST.xy + uUvST.zw;
+    vWorld = world.xyz;
+#ifdef SHADOWS
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalBias, 1.0)).xyz;
+#endif
 }
 )";
 
-// TEXTURED: the material has a picture. Without one the lookup of a white texel is skipped,
-// which on a software rasteriser is a good share of a pixel's cost.
+const char* kSkyFunction = R"(
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+vec3 skyColor(highp vec3 direction) {
+    return mix(uHorizon, uZenith, sqrt(clamp(direction.y, 0.0, 1.0)));
+}
+)";
+
 const char* kMeshFs = R"(
-in vec4 vColor;
+in vec4 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
 in vec2 vUv;
+in highp vec3 vWorld;
 uniform sampler2D uTex;
+uniform highp vec3 uEye;
+uniform vec2 uFog;
+out vec4 fragColor;
+#ifdef SHADOWS
+in highp vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+#endif
+void main() {
+    vec4 base = vBase;
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    float lit = 1.0;
+#ifdef SHADOWS
+    // Past the map's square the sun shines; near its edge the shadows fade out.
+    highp vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+    float fade = clamp((max(edge.x, edge.y) - 0.85) / 0.15, 0.0, 1.0);
+    if (fade < 1.0 && vShadow.z < 1.0) lit = mix(texture(uShadowMap, vShadow), 1.0, fade);
+#endif
+    vec3 colour = base.rgb * (vAmbient + vSun * lit);
+    highp vec3 toFragment = vWorld - uEye;
+    highp float distance = length(toFragment);
+    float haze = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+    colour = mix(colour, skyColor(toFragment / max(distance, 1e-3)), haze);
+    fragColor = vec4(colour, base.a);
+}
+)";
+
+// The sky behind everything: one triangle over the screen at the far plane, drawn after the
+// opaque meshes so only the pixels they left are shaded.
+const char* kSkyVs = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uInverseViewProj;
+out highp vec4 vFar;
+void main() {
+    vFar = uInverseViewProj * vec4(aCorner, 1.0, 1.0);
+    gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in highp vec4 vFar;
+uniform highp vec3 uEye;
 out vec4 fragColor;
 void main() {
-#ifdef TEXTURED
-    fragColor = vColor * texture(uTex, vUv);
-#else
-    fragColor = vColor;
-#endif
+    fragColor = vec4(skyColor(normalize(vFar.xyz / vFar.w - uEye)), 1.0);
 }
+)";
+
+// Depth only, from the sun.
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kUiVs = R"(
@@ -161,8 +243,16 @@ GLint ShaderProgram::uniform(const char* name) const {
 
 GpuResources::GpuResources() {
     // Every variant is compiled here, at load, so no frame ever waits on the compiler.
-    mesh_ = std::make_unique<ShaderProgram>(kMeshVs, kMeshFs);
-    texturedMesh_ = std::make_unique<ShaderProgram>(kMeshVs, kMeshFs, "#define TEXTURED 1\n");
+    const std::string meshFs = std::string(kSkyFunction) + kMeshFs;
+    for (int textured = 0; textured < 2; ++textured)
+        for (int shadows = 0; shadows < 2; ++shadows) {
+            std::string defines;
+            if (textured) defines += "#define TEXTURED 1\n";
+            if (shadows) defines += "#define SHADOWS 1\n";
+            meshes3d_[textured][shadows] = std::make_unique<ShaderProgram>(kMeshVs, meshFs.c_str(), defines.c_str());
+        }
+    sky_ = std::make_unique<ShaderProgram>(kSkyVs, (std::string(kSkyFunction) + kSkyFs).c_str());
+    depth_ = std::make_unique<ShaderProgram>(kDepthVs, kDepthFs);
     ui_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs);
     texturedUi_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs, "#define TEXTURED 1\n");
     particle_ = std::make_unique<ShaderProgram>(kParticleVs, kParticleFs);
@@ -198,6 +288,41 @@ GpuResources::GpuResources() {
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
     glGenBuffers(1, &frameInstances_);
+    glGenBuffers(1, &shadowInstances_);
+
+    const float sky[] = {-1.f, -1.f, 3.f, -1.f, -1.f, 3.f};
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+
+    // The sun's depth, compared in the lookup so the shaders get a filtered lit share.
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowsReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!shadowsReady_) detail::logError("render: no shadow map on this device; the sun casts no shadows");
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     uploadPrimitives();
 }
 
@@ -214,8 +339,11 @@ GpuResources::~GpuResources() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &quadVao_);
-    GLuint quadBuffers[] = {quadVbo_, quadInstances_, frameInstances_};
-    glDeleteBuffers(3, quadBuffers);
+    GLuint quadBuffers[] = {quadVbo_, quadInstances_, frameInstances_, shadowInstances_, skyVbo_};
+    glDeleteBuffers(5, quadBuffers);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
 }
@@ -250,13 +378,20 @@ void GpuResources::uploadPrimitives() {
 GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
     if (auto it = meshes_.find(kind); it != meshes_.end()) return it->second;
     const MeshData& data = primitiveMesh(kind);
+    // Meshes without colours of their own get white from the attribute's constant value.
+    const bool coloured = data.colors.size() == data.positions.size();
+    const size_t floats = coloured ? 12 : 8;
     std::vector<float> interleaved;
-    interleaved.reserve(data.positions.size() * 8);
+    interleaved.reserve(data.positions.size() * floats);
     for (size_t i = 0; i < data.positions.size(); ++i) {
         const auto& p = data.positions[i];
         const auto& n = data.normals[i];
         const auto& uv = data.uvs[i];
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        if (coloured) {
+            const auto& c = data.colors[i];
+            interleaved.insert(interleaved.end(), {c.r, c.g, c.b, c.a});
+        }
     }
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
@@ -267,13 +402,17 @@ GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const auto stride = static_cast<GLsizei>(floats * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    if (coloured) {
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);

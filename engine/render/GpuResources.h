@@ -52,7 +52,9 @@ public:
     GpuResources();  // needs a current context; throws when a shader does not compile
     ~GpuResources();
 
-    ShaderProgram& meshShader(bool textured = false) { return textured ? *texturedMesh_ : *mesh_; }
+    ShaderProgram& meshShader(bool textured = false, bool shadows = false) { return *meshes3d_[textured][shadows]; }
+    ShaderProgram& skyShader() { return *sky_; }
+    ShaderProgram& depthShader() { return *depth_; }
     ShaderProgram& uiShader(bool textured = true) { return textured ? *texturedUi_ : *ui_; }
     ShaderProgram& particleShader() { return *particle_; }
 
@@ -72,12 +74,19 @@ public:
     GLuint quadVao() const { return quadVao_; }
     GLuint quadInstances() const { return quadInstances_; }
     GLuint frameInstances() const { return frameInstances_; }  // the model matrices of a view's draws
+    GLuint shadowInstances() const { return shadowInstances_; }
+    GLuint skyVao() const { return skyVao_; }
+    static constexpr int kShadowMapSize = 1024;
+    bool shadowsReady() const { return shadowsReady_; }
+    GLuint shadowFramebuffer() const { return shadowFbo_; }
+    GLuint shadowTexture() const { return shadowTexture_; }
 
 private:
     GLuint upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat, bool mipmaps = true);
     TTF_Font* font(int pixelSize, bool bold);
 
-    std::unique_ptr<ShaderProgram> mesh_, texturedMesh_, ui_, texturedUi_, particle_;
+    std::unique_ptr<ShaderProgram> meshes3d_[2][2];
+    std::unique_ptr<ShaderProgram> sky_, depth_, ui_, texturedUi_, particle_;
     std::map<PrimitiveMesh, GpuMesh> meshes_;
     std::map<const void*, std::pair<GLuint, std::shared_ptr<const void>>> textures_;
     std::map<std::tuple<const Sprite*, std::string, int, int>, GLuint> sprites_;
@@ -88,7 +97,10 @@ private:
     GLuint white_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, quadInstances_ = 0;
-    GLuint frameInstances_ = 0;
+    GLuint frameInstances_ = 0, shadowInstances_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    bool shadowsReady_ = false;
     bool ttfReady_ = false;
 };
 

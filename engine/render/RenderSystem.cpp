@@ -5,6 +5,9 @@
 #include <map>
 #include <tuple>
 
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
 
@@ -13,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/ParticleSystem.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsContext.h"
@@ -198,6 +202,99 @@ float distanceToBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
 // so a far batch does not go down before the near buildings that hide it.
 int distanceBand(float d) { return d < 20.f ? 0 : d < 60.f ? 1 : d < 150.f ? 2 : 3; }
 
+// The sun's view of what stands near the camera: a square of 2 x `reach` metres centred a
+// little ahead of the eye, moved in whole texels so shadow edges hold still as the view moves.
+glm::mat4 sunViewProj(const Camera& cam, glm::vec3 toLight, float reach) {
+    const glm::vec3 eye = cam.transform().position();
+    glm::vec3 ahead = cam.transform().forward();
+    ahead.y = 0.f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+    const glm::vec3 centre(eye.x + ahead.x * reach * 0.5f, 0.f, eye.z + ahead.z * reach * 0.5f);
+    const glm::vec3 up = std::abs(toLight.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    glm::mat4 view = glm::lookAtLH(centre + toLight * 400.f, centre, up);
+    const float texel = 2.f * reach / static_cast<float>(GpuResources::kShadowMapSize);
+    const glm::vec4 c = view * glm::vec4(centre, 1.f);
+    const glm::vec2 snapped = glm::round(glm::vec2(c) / texel) * texel;
+    view = glm::translate(glm::mat4(1.f), glm::vec3(snapped - glm::vec2(c), 0.f)) * view;
+    return glm::orthoLH_NO(-reach, reach, -reach, reach, 1.f, 800.f) * view;
+}
+
+// Draws the depth of every opaque thing that stands up into the shadow map. Leaves the shadow
+// framebuffer bound.
+void drawShadowCasters(GpuResources& gpu, const std::vector<DrawItem>& items, const glm::mat4& sunVp, RenderStats& stats) {
+    const Frustum frustum(sunVp);
+    std::map<PrimitiveMesh, std::vector<glm::mat4>> casters;
+    for (const DrawItem& item : items) {
+        // The ground and what lies flat on it (roads, pavements, lawns) cast nothing worth a pass.
+        if (item.seeThrough || item.hi.y < 0.3f || item.hi.y - item.lo.y < 0.3f || !frustum.sees(item.lo, item.hi)) continue;
+        casters[item.mesh].push_back(item.model);
+    }
+    std::vector<glm::mat4> all;
+    std::vector<std::pair<PrimitiveMesh, std::pair<size_t, size_t>>> runs;
+    for (auto& [mesh, models] : casters) {
+        runs.push_back({mesh, {all.size(), models.size()}});
+        all.insert(all.end(), models.begin(), models.end());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFramebuffer());
+    glViewport(0, 0, GpuResources::kShadowMapSize, GpuResources::kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (all.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    // Back faces into the map: a lit face then never shadows itself.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.f);
+    ShaderProgram& shader = gpu.depthShader();
+    shader.use();
+    glUniformMatrix4fv(shader.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(sunVp));
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.shadowInstances());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(glm::mat4)), all.data(), GL_STREAM_DRAW);
+    for (const auto& [kind, run] : runs) {
+        GpuMesh& mesh = gpu.mesh(kind);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.shadowInstances());
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(run.first * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.second));
+        ++stats.drawCalls;
+        ++stats.shadowBatches;
+        stats.shadowCasters += static_cast<int>(run.second);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+}
+
+void setSkyUniforms(const ShaderProgram& shader, const Atmosphere* air) {
+    const Color z = air ? air->zenithColor : Color::black(), h = air ? air->horizonColor : Color::black();
+    glUniform3f(shader.uniform("uZenith"), z.r, z.g, z.b);
+    glUniform3f(shader.uniform("uHorizon"), h.r, h.g, h.b);
+    if (air) {
+        const float start = std::max(air->fogStart, 0.f), end = std::max(air->fogEnd, start + 1e-3f);
+        glUniform2f(shader.uniform("uFog"), start, 1.f / (end - start));
+    } else {
+        glUniform2f(shader.uniform("uFog"), 0.f, 0.f);
+    }
+}
+
+// Over every pixel the opaque meshes left at the far plane.
+void drawSky(GpuResources& gpu, const Atmosphere& air, const glm::mat4& viewProj, glm::vec3 eye) {
+    ShaderProgram& shader = gpu.skyShader();
+    shader.use();
+    glUniformMatrix4fv(shader.uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3f(shader.uniform("uEye"), eye.x, eye.y, eye.z);
+    setSkyUniforms(shader, &air);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(gpu.skyVao());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
 }  // namespace
 
 void RenderSystem::drawFrame() {
@@ -214,10 +311,6 @@ void RenderSystem::drawFrame() {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const Color bg = cameras.empty() ? Color(0.08f, 0.08f, 0.1f, 1.f) : cameras.front()->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // What is enabled is gathered once; every camera culls and orders it for its own view.
     static const Material kDefault;
@@ -248,6 +341,35 @@ void RenderSystem::drawFrame() {
     const Color lc = light ? light->color : Color::white();
     const float intensity = light ? light->intensity : 1.f;
     const float ambient = light ? light->ambient : 0.35f;
+    const Color skyAmbient = light ? light->skyAmbient : Color(0.86f, 0.93f, 1.05f);
+    const Color groundAmbient = light ? light->groundAmbient : Color(0.78f, 0.72f, 0.62f);
+    const glm::vec3 sun = glm::vec3(lc.r, lc.g, lc.b) * intensity * (1.f - ambient);
+
+    bool shadowed = false;
+    glm::mat4 shadowMatrix(1.f);
+    if (light && light->shadows && gpu_->shadowsReady() && !cameras.empty()) {
+        const float reach = std::max(light->shadowDistance, 1.f);
+        const glm::mat4 sunVp = sunViewProj(*cameras.front(), toLight, reach);
+        drawShadowCasters(*gpu_, items, sunVp, stats_);
+        context_->beginFrame();  // back to the picture
+        // From clip space of the sun to the map's texture coordinates and depth.
+        shadowMatrix = glm::translate(glm::mat4(1.f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.f), glm::vec3(0.5f)) * sunVp;
+        shadowed = true;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gpu_->shadowTexture());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const float shadowNormalBias = light ? 1.5f * light->shadowDistance * 2.f / GpuResources::kShadowMapSize : 0.f;
+    const Atmosphere* air = Atmosphere::current();
+    // Meshes without colours of their own read white.
+    glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
+
+    // Cleared only now, after the shadow pass: a software rasteriser then clears the picture's
+    // tiles as it draws them instead of writing the clear out and reading it back in.
+    const Color bg = cameras.empty() ? Color(0.08f, 0.08f, 0.1f, 1.f) : cameras.front()->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (Camera* cam : cameras) {
         if (cam != cameras.front()) {
@@ -307,25 +429,42 @@ void RenderSystem::drawFrame() {
 
         glEnable(GL_DEPTH_TEST);
         glActiveTexture(GL_TEXTURE0);
+        // The sky and the haze belong to views that clear to a colour; an overlay camera that
+        // keeps what is below it adds neither.
+        const bool fogged = air && (cam->clearFlags == CameraClearFlags::Skybox || cam->clearFlags == CameraClearFlags::SolidColor);
         ShaderProgram* bound = nullptr;
         bool blending = false;
+        bool skyDrawn = !fogged;
         for (const Batch& batch : batches) {
-            ShaderProgram& shader = gpu_->meshShader(batch.textured);
+            if (batch.seeThrough && !skyDrawn) {
+                drawSky(*gpu_, *air, viewProj, eye);
+                ++stats_.drawCalls;
+                skyDrawn = true;
+                bound = nullptr;
+            }
+            ShaderProgram& shader = gpu_->meshShader(batch.textured, shadowed);
             if (&shader != bound) {
                 bound = &shader;
                 shader.use();
                 glUniformMatrix4fv(shader.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
                 glUniform3f(shader.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-                glUniform3f(shader.uniform("uLightColor"), lc.r * intensity, lc.g * intensity, lc.b * intensity);
-                glUniform1f(shader.uniform("uAmbient"), ambient);
+                glUniform3f(shader.uniform("uLightColor"), sun.x, sun.y, sun.z);
+                glUniform3f(shader.uniform("uSkyAmbient"), skyAmbient.r * ambient, skyAmbient.g * ambient, skyAmbient.b * ambient);
+                glUniform3f(shader.uniform("uGroundAmbient"), groundAmbient.r * ambient, groundAmbient.g * ambient,
+                            groundAmbient.b * ambient);
                 glUniform1i(shader.uniform("uTex"), 0);
-            }
-            if (batch.seeThrough != blending) {
-                blending = batch.seeThrough;
-                if (blending) {
-                    glEnable(GL_BLEND);
-                    glDepthMask(GL_FALSE);
+                glUniform3f(shader.uniform("uEye"), eye.x, eye.y, eye.z);
+                setSkyUniforms(shader, fogged ? air : nullptr);
+                if (shadowed) {
+                    glUniformMatrix4fv(shader.uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+                    glUniform1f(shader.uniform("uShadowNormalBias"), shadowNormalBias);
+                    glUniform1i(shader.uniform("uShadowMap"), 1);
                 }
+            }
+            if (batch.seeThrough && !blending) {
+                blending = true;
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
             }
             const Material& m = *batch.material;
             GpuMesh& mesh = gpu_->mesh(batch.mesh);
@@ -345,6 +484,10 @@ void RenderSystem::drawFrame() {
             ++stats_.drawCalls;
             ++stats_.meshBatches;
             stats_.meshInstances += static_cast<int>(batch.count);
+        }
+        if (!skyDrawn) {
+            drawSky(*gpu_, *air, viewProj, eye);
+            ++stats_.drawCalls;
         }
         // Particles and the interface blend; they have no back to cull.
         glEnable(GL_BLEND);

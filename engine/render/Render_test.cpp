@@ -7,6 +7,7 @@
 
 #include "engine/core/CoreTesting.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -200,6 +201,78 @@ TEST_F(RenderTest, SeeThroughDrawsBlendFarthestFirstWhateverTheirOrderInTheScene
         GameObject::destroyImmediate(nearCube->gameObject());
         GameObject::destroyImmediate(farCube->gameObject());
     }
+}
+
+// Where a world point lands in a picture (top-left origin, like Picture::at).
+glm::ivec2 pixelOf(const Camera& cam, glm::vec3 world) {
+    const glm::vec3 s = cam.worldToScreenPoint(world, {1280, 720});
+    return {static_cast<int>(s.x), 719 - static_cast<int>(s.y)};
+}
+
+int brightness(glm::ivec3 c) { return c.r + c.g + c.b; }
+
+TEST_F(RenderTest, TheSunsShadowDarkensTheGroundBehindABoxAndNotBesideIt) {
+    for (const bool shadows : {true, false}) {
+        GameObject& sun = GameObject::create("Sun");
+        sun.transform().setPosition({10, 10, 0});
+        sun.transform().lookAt({0, 0, 0});  // shining down and towards -x
+        auto* light = sun.addComponent<Light>();
+        light->shadows = shadows;
+        Camera& cam = camera({0, 14, -6});
+        cam.transform().lookAt({0, 0, 0});
+        MeshRenderer& ground = cube({0, -0.1f, 0}, colour(Color(0.8f, 0.8f, 0.8f)));
+        ground.transform().setLocalScale({30, 0.2f, 30});
+        MeshRenderer& box = cube({0, 1, 0}, colour(Color(0.8f, 0.2f, 0.2f)));
+        box.transform().setLocalScale({1, 2, 1});
+        const Picture p = shoot();
+
+        // The box stands 2 high under a sun at 45 degrees: its shadow reaches 2 towards -x.
+        const glm::ivec3 behind = p.at(pixelOf(cam, {-1.5f, 0, 0}).x, pixelOf(cam, {-1.5f, 0, 0}).y);
+        const glm::ivec3 beside = p.at(pixelOf(cam, {1.5f, 0, 0}).x, pixelOf(cam, {1.5f, 0, 0}).y);
+        const glm::ivec3 ahead = p.at(pixelOf(cam, {0, 0, -2.f}).x, pixelOf(cam, {0, 0, -2.f}).y);
+        if (shadows) {
+            EXPECT_LT(brightness(behind), brightness(beside) * 3 / 4) << "the shadow falls away from the sun";
+            EXPECT_NEAR(brightness(ahead), brightness(beside), 12) << "the ground to one side is lit";
+            EXPECT_GT(RenderSystem::get().lastStats().shadowCasters, 0);
+        } else {
+            EXPECT_NEAR(brightness(behind), brightness(beside), 12) << "without shadows the ground is lit alike";
+        }
+        for (GameObject* go : {&sun, &cam.gameObject(), &ground.gameObject(), &box.gameObject()})
+            GameObject::destroyImmediate(*go);
+    }
+}
+
+TEST_F(RenderTest, FogTurnsAFarObjectIntoTheSkyBehindItAndLeavesANearOneAlone) {
+    GameObject& airObject = GameObject::create("Air");
+    auto* air = airObject.addComponent<Atmosphere>();
+    air->zenithColor = Color(0.1f, 0.2f, 0.7f);
+    air->horizonColor = Color(0.8f, 0.85f, 0.9f);
+    air->fogStart = 20.f;
+    air->fogEnd = 200.f;
+    Camera& cam = camera({0, 0, 0});
+    cam.clearFlags = CameraClearFlags::Skybox;
+    const MaterialRef red = colour(Color::red());
+    cube({-1.5f, 0, 8}, red);
+    MeshRenderer& far = cube({3.f, 0, 150}, red);  // 150 m: five sixths of the way into the haze
+    far.transform().setLocalScale({20, 20, 1});
+    MeshRenderer& beyond = cube({40.f, 0, 190}, red);  // all but at the end of the haze
+    beyond.transform().setLocalScale({20, 20, 1});
+    const Picture p = shoot();
+
+    const glm::ivec3 nearPixel = p.at(pixelOf(cam, {-1.5f, 0, 8}).x, pixelOf(cam, {-1.5f, 0, 8}).y);
+    const glm::ivec3 farPixel = p.at(pixelOf(cam, {3.f, 0, 149.4f}).x, pixelOf(cam, {3.f, 0, 149.4f}).y);
+    const glm::ivec3 beyondPixel = p.at(pixelOf(cam, {40.f, 0, 189.4f}).x, pixelOf(cam, {40.f, 0, 189.4f}).y);
+    const Color horizon = air->skyColor(0.f);
+    const glm::ivec3 sky(static_cast<int>(horizon.r * 255), static_cast<int>(horizon.g * 255), static_cast<int>(horizon.b * 255));
+    EXPECT_LT(nearPixel.g, 20) << "near: still red";
+    EXPECT_GT(nearPixel.r, 80);
+    EXPECT_GT(farPixel.g, 150) << "far: mostly haze";
+    EXPECT_GT(farPixel.b, nearPixel.b + 120);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(beyondPixel[ch], sky[ch], 25) << "at the end of the haze: the sky's colour";
+    // The sky itself is the gradient: pale at the horizon, deep overhead.
+    const glm::ivec3 top = p.at(640, 2);
+    EXPECT_LT(top.r, p.at(640, 360 + 100).r) << "the sky darkens upwards";
+    EXPECT_GT(top.b, top.r);
 }
 
 TEST_F(RenderTest, AScreenshotToAnUnwritablePlaceFailsWithAReason) {

@@ -22,6 +22,7 @@ MODES = ["fire", "tank", "bikes", "checkpoint", "switch"]
 sys.path.insert(0, str(HERE))
 
 import effects  # noqa: E402  (found through the path above)
+import look  # noqa: E402
 
 
 def text_of(scene):
@@ -35,7 +36,7 @@ def outputs():
         module = importlib.import_module(mode)
         scene = json.loads(json.dumps(spine))
         scene["name"] = "gameplay_" + mode
-        yield SCENES / ("3_gameplay_" + mode + ".json"), effects.dress(module.build(scene), mode)
+        yield SCENES / ("3_gameplay_" + mode + ".json"), look.dress(effects.dress(module.build(scene), mode), mode)
         if hasattr(module, "level_selection"):
             yield (SCENES / ("2_level_selection_" + mode + ".json"),
                    module.level_selection(json.loads(json.dumps(selection))))
