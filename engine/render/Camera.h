@@ -54,10 +54,10 @@ public:
     float ambient = 0.35f;  // share of light every surface gets regardless of its facing
     // The ambient share comes from the sky above and the ground below: a roof takes more of the
     // sky's colour, an underside more of the ground's.
-    Color skyAmbient{0.86f, 0.93f, 1.05f, 1.f};
-    Color groundAmbient{0.78f, 0.72f, 0.62f, 1.f};
-    bool shadows = true;         // the sun's shadows, on everything near the camera
-    float shadowDistance = 70.f; // half the side of the square around the view they cover
+    Color skyAmbient{1.2f, 1.3f, 1.45f, 1.f};
+    Color groundAmbient{0.95f, 0.88f, 0.78f, 1.f};
+    bool shadows = true;          // the sun's shadows, on everything near the camera
+    float shadowDistance = 50.f;  // half the side of the square around the view they cover
 
     static Light* main();  // the first enabled light on an active object
     static void reflect(Reflector<Light>& r);

@@ -30,6 +30,7 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform int uWorldUv;
 out vec4 vBase;
 out vec3 vAmbient;
 out vec3 vSun;
@@ -51,7 +52,13 @@ void main() {
     vBase = uColor * aColor;
     vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vSun = max(dot(n, uToLight), 0.0) * uLightColor;
-    vUv = aUv * uUvST.xy + uUvST.zw;
+    vec2 uv = aUv;
+    if (uWorldUv > 0) {
+        vec3 facing = abs(n);
+        if (facing.y > 0.5) uv = uWorldUv == 2 ? vec2(0.0) : world.xz;
+        else uv = facing.x > facing.z ? vec2(world.z, world.y) : world.xy;
+    }
+    vUv = uv * uUvST.xy + uUvST.zw;
     vWorld = world.xyz;
 #ifdef SHADOWS
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalBias, 1.0)).xyz;
@@ -74,6 +81,7 @@ in vec3 vSun;
 in vec2 vUv;
 in highp vec3 vWorld;
 uniform sampler2D uTex;
+uniform int uWorldUv;
 uniform highp vec3 uEye;
 uniform vec2 uFog;
 out vec4 fragColor;
@@ -84,7 +92,9 @@ uniform highp sampler2DShadow uShadowMap;
 void main() {
     vec4 base = vBase;
 #ifdef TEXTURED
-    base *= texture(uTex, vUv);
+    vec4 texel = texture(uTex, vUv);
+    if (uWorldUv == 2) base = vec4(mix(texel.rgb, texel.rgb * vBase.rgb, texel.a), vBase.a);
+    else base *= texel;
 #endif
     float lit = 1.0;
 #ifdef SHADOWS

@@ -341,8 +341,9 @@ void RenderSystem::drawFrame() {
     const Color lc = light ? light->color : Color::white();
     const float intensity = light ? light->intensity : 1.f;
     const float ambient = light ? light->ambient : 0.35f;
-    const Color skyAmbient = light ? light->skyAmbient : Color(0.86f, 0.93f, 1.05f);
-    const Color groundAmbient = light ? light->groundAmbient : Color(0.78f, 0.72f, 0.62f);
+    static const Color kSky = Color(1.2f, 1.3f, 1.45f), kGround = Color(0.95f, 0.88f, 0.78f);
+    const Color skyAmbient = light ? light->skyAmbient : kSky;
+    const Color groundAmbient = light ? light->groundAmbient : kGround;
     const glm::vec3 sun = glm::vec3(lc.r, lc.g, lc.b) * intensity * (1.f - ambient);
 
     bool shadowed = false;
@@ -472,6 +473,7 @@ void RenderSystem::drawFrame() {
             if (batch.textured) {
                 glUniform4f(shader.uniform("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                             m.mainTextureOffset.y);
+                glUniform1i(shader.uniform("uWorldUv"), std::clamp(m.worldUv, 0, 2));
                 glBindTexture(GL_TEXTURE_2D, gpu_->texture(*m.texture()));
             }
             glBindVertexArray(mesh.vao);

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Writes the game's textures and the materials that use them into assets/, drawn by code.
+
+    python3 tools/artgen/make_art.py           # write them
+    python3 tools/artgen/make_art.py --check   # exit 1 if a written file is out of date
+
+Pictures are plain RGBA PNGs made with zlib only, so the output is the same on every machine.
+Building fronts are laid on in metres (the material's worldUv 2): one picture is one bay of one
+floor, and its alpha says where the material's colour paints (wall) and where not (glass,
+frames, sills), so one picture serves every wall colour of the city.
+"""
+import json
+import pathlib
+import random
+import struct
+import sys
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "assets"
+
+BAY = 4.0     # metres of wall one picture spans across
+FLOOR = 3.5   # and up
+
+
+def png(width, height, pixels):
+    """pixels: rows top to bottom of (r, g, b, a) tuples."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def canvas(size, colour):
+    return [[colour for _ in range(size)] for _ in range(size)]
+
+
+def rect(img, x0, y0, x1, y1, colour):
+    for y in range(max(y0, 0), min(y1, len(img))):
+        for x in range(max(x0, 0), min(x1, len(img[0]))):
+            img[y][x] = colour(x, y) if callable(colour) else colour
+
+
+def wall(size, seed):
+    """A painted wall with a little grain, so large fronts are not one flat tone."""
+    rng = random.Random(seed)
+    img = []
+    for _ in range(size):
+        row = []
+        for _ in range(size):
+            v = 226 + rng.randint(-9, 9)
+            row.append((v, v, v, 255))
+        img.append(row)
+    return img
+
+
+def glass(top, bottom, y0, y1):
+    def shade(x, y):
+        t = (y - y0) / max(y1 - y0 - 1, 1)
+        c = [round(top[i] + (bottom[i] - top[i]) * t) for i in range(3)]
+        # A pale streak of sky reflected across the pane.
+        if 0 <= (x + y - y0) % 40 < 5:
+            c = [min(255, v + 28) for v in c]
+        return (c[0], c[1], c[2], 0)
+    return shade
+
+
+def windows_front():
+    """A bay of a brick or plaster house: one window with frame, cross bar and sill."""
+    s = 128
+    img = wall(s, 11)
+    frame = (236, 234, 228, 0)
+    rect(img, 30, 22, 98, 94, frame)
+    rect(img, 35, 27, 93, 89, glass((92, 118, 146), (44, 58, 78), 27, 89))
+    rect(img, 62, 27, 66, 89, frame)     # mullion
+    rect(img, 35, 52, 93, 55, frame)     # transom
+    rect(img, 26, 94, 102, 100, (196, 194, 188, 0))  # sill
+    rect(img, 26, 100, 102, 102, (120, 118, 114, 0))  # its shadow
+    return s, img
+
+
+def office_front():
+    """A bay of an office block: a band of glass over a band of wall."""
+    s = 128
+    img = wall(s, 12)
+    rect(img, 0, 10, 128, 96, (70, 74, 80, 0))  # frame band
+    rect(img, 0, 13, 128, 93, glass((120, 150, 180), (52, 70, 96), 13, 93))
+    for x in (0, 62):
+        rect(img, x, 13, x + 4, 93, (70, 74, 80, 0))
+    return s, img
+
+
+TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front}
+
+FACADES = {  # material file: (wall colour, picture)
+    "materials/city_brick.json": ([0.66, 0.32, 0.24], "textures/facade_windows.png"),
+    "materials/city_sand.json": ([0.82, 0.74, 0.55], "textures/facade_windows.png"),
+    "materials/city_glass.json": ([0.45, 0.6, 0.72], "textures/facade_office.png"),
+    "materials/city_white.json": ([0.9, 0.9, 0.88], "textures/facade_windows.png"),
+    "materials/city_slate.json": ([0.42, 0.45, 0.5], "textures/facade_office.png"),
+    "materials/city_ochre.json": ([0.8, 0.6, 0.3], "textures/facade_windows.png"),
+}
+
+
+def outputs():
+    for path, make in TEXTURES.items():
+        size, img = make()
+        yield ASSETS / path, png(size, size, img)
+    for path, (colour, picture) in FACADES.items():
+        material = {"name": path.split("/")[-1][:-5], "color": colour, "mainTexture": picture,
+                    "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
+        yield ASSETS / path, (json.dumps(material) + "\n").encode()
+
+
+def main(argv):
+    check = "--check" in argv
+    stale = []
+    for path, data in outputs():
+        if check:
+            if not path.exists() or path.read_bytes() != data:
+                stale.append(path.relative_to(ROOT))
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(data)
+            print("wrote", path.relative_to(ROOT), f"({len(data) // 1024} KB)")
+    for p in stale:
+        print(f"{p} is out of date: run python3 tools/artgen/make_art.py", file=sys.stderr)
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
