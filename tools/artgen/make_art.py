@@ -97,7 +97,47 @@ def office_front():
     return s, img
 
 
+# Roads: one picture spans a street from one junction's centre to the next (PITCH metres) and
+# the road's width across; RoadX runs along x, RoadZ along z (the picture turned).
+PITCH = 70.0
+ROAD_WIDTH = 10.0
+ALONG, ACROSS = 512, 64
+
+
+def road_marks(a, c, rng):
+    """Colour at `a` metres along the street from a junction's centre, `c` metres across."""
+    grain = rng.randint(-5, 5)
+    asphalt = (56 + grain, 57 + grain, 62 + grain, 255)
+    paint = (228, 228, 220, 255)
+    end = min(a, PITCH - a)  # metres from the nearer junction's centre
+    if end < ROAD_WIDTH / 2:
+        return asphalt  # the junction itself
+    if 5.8 <= end <= 8.6 and 0.8 <= c <= ROAD_WIDTH - 0.8:
+        return paint if int((c - 0.8) / 0.6) % 2 == 0 else asphalt  # a zebra crossing
+    if end >= 9.6:
+        if abs(c - ROAD_WIDTH / 2) <= 0.1 and (a - 9.6) % 6.0 < 3.0:
+            return paint  # the dashed centre line
+        if 0.35 <= c <= 0.5 or ROAD_WIDTH - 0.5 <= c <= ROAD_WIDTH - 0.35:
+            return paint  # the edge lines
+    return asphalt
+
+
+def road(turned):
+    rng = random.Random(21)
+    img = [[None] * ACROSS for _ in range(ALONG)] if turned else [[None] * ALONG for _ in range(ACROSS)]
+    for i in range(ALONG):
+        for j in range(ACROSS):
+            colour = road_marks((i + 0.5) * PITCH / ALONG, (j + 0.5) * ROAD_WIDTH / ACROSS, rng)
+            # Rows run top to bottom, and the bottom row is the picture's v = 0.
+            if turned:
+                img[ALONG - 1 - i][j] = colour
+            else:
+                img[ACROSS - 1 - j][i] = colour
+    return img
+
+
 TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front}
+ROADS = {"textures/road_x.png": False, "textures/road_z.png": True}
 
 FACADES = {  # material file: (wall colour, picture)
     "materials/city_brick.json": ([0.66, 0.32, 0.24], "textures/facade_windows.png"),
@@ -113,6 +153,19 @@ def outputs():
     for path, make in TEXTURES.items():
         size, img = make()
         yield ASSETS / path, png(size, size, img)
+    for path, turned in ROADS.items():
+        img = road(turned)
+        yield ASSETS / path, png(len(img[0]), len(img), img)
+    # The picture's junction edge sits on the junctions: street k is at -245 + 70 k, and its
+    # centre line halfway across.
+    for axis, path, picture in (("x", "materials/city_road_x.json", "textures/road_x.png"),
+                                ("z", "materials/city_road_z.json", "textures/road_z.png")):
+        along, across = 1 / PITCH, 1 / ROAD_WIDTH
+        scale = [along, across] if axis == "x" else [across, along]
+        offset = [0.5, 0.0] if axis == "x" else [0.0, 0.5]
+        material = {"name": "city_road_" + axis, "color": [1, 1, 1], "mainTexture": picture,
+                    "mainTextureScale": [round(v, 6) for v in scale], "mainTextureOffset": offset, "worldUv": 1}
+        yield ASSETS / path, (json.dumps(material) + "\n").encode()
     for path, (colour, picture) in FACADES.items():
         material = {"name": path.split("/")[-1][:-5], "color": colour, "mainTexture": picture,
                     "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}

@@ -17,6 +17,22 @@ def atmosphere(fog_start=80.0, fog_end=460.0):
                                    "fogStart": float(fog_start), "fogEnd": float(fog_end)}])
 
 
+def _roads(objects):
+    """The city's streets get their lane marks and crossings (tools/artgen). Where two cross,
+    the street along x lies on top, so its plain junction hides the other's marks."""
+    for o in objects:
+        name = o.get("name", "")
+        if name.startswith(("RoadX", "RoadZ")) and name[5:].isdigit():
+            axis = name[4].lower()
+            for c in o.get("components", []):
+                if c.get("type") == "MeshRenderer":
+                    c["materials"] = ["materials/city_road_%s.json" % axis]
+            if axis == "z" and "position" in o:
+                o["position"][1] = round(o["position"][1] - 0.005, 3)
+        _roads(o.get("children", []))
+
+
 def dress(scene, mode):
+    _roads(scene.get("objects", []))
     scene.setdefault("objects", []).append(atmosphere())
     return scene
