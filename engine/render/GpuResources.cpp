@@ -30,7 +30,7 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uWorldUv;
+uniform highp int uWorldUv;
 out vec4 vBase;
 out vec3 vAmbient;
 out vec3 vSun;
@@ -81,7 +81,7 @@ in vec3 vSun;
 in vec2 vUv;
 in highp vec3 vWorld;
 uniform sampler2D uTex;
-uniform int uWorldUv;
+uniform highp int uWorldUv;
 uniform highp vec3 uEye;
 uniform vec2 uFog;
 out vec4 fragColor;
@@ -337,7 +337,8 @@ GpuResources::GpuResources() {
 }
 
 GpuResources::~GpuResources() {
-    for (auto& [kind, m] : meshes_) {
+    for (auto& [key, entry] : meshes_) {
+        GpuMesh& m = entry.first;
         glDeleteVertexArrays(1, &m.vao);
         GLuint buffers[] = {m.vbo, m.ebo, m.instances};
         glDeleteBuffers(3, buffers);
@@ -385,9 +386,10 @@ void GpuResources::uploadPrimitives() {
         mesh(kind);
 }
 
-GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
-    if (auto it = meshes_.find(kind); it != meshes_.end()) return it->second;
-    const MeshData& data = primitiveMesh(kind);
+GpuMesh& GpuResources::mesh(PrimitiveMesh kind) { return mesh(primitiveMesh(kind)); }
+
+GpuMesh& GpuResources::mesh(const MeshData& data, std::shared_ptr<const void> owner) {
+    if (auto it = meshes_.find(&data); it != meshes_.end()) return it->second.first;
     // Meshes without colours of their own get white from the attribute's constant value.
     const bool coloured = data.colors.size() == data.positions.size();
     const size_t floats = coloured ? 12 : 8;
@@ -435,7 +437,7 @@ GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
     }
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
-    return meshes_.emplace(kind, m).first->second;
+    return meshes_.emplace(&data, std::make_pair(m, std::move(owner))).first->second.first;
 }
 
 void GpuResources::dropPictureCaches() {

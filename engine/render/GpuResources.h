@@ -59,6 +59,8 @@ public:
     ShaderProgram& particleShader() { return *particle_; }
 
     GpuMesh& mesh(PrimitiveMesh kind);
+    // A mesh by its data, uploaded on first use; `owner` keeps the data alive while it is kept.
+    GpuMesh& mesh(const MeshData& data, std::shared_ptr<const void> owner = {});
     void uploadPrimitives();  // every primitive now, so the first frame of a scene does not
     GLuint whiteTexture() const { return white_; }
     GLuint texture(const Texture2D& t);
@@ -87,7 +89,7 @@ private:
 
     std::unique_ptr<ShaderProgram> meshes3d_[2][2];
     std::unique_ptr<ShaderProgram> sky_, depth_, ui_, texturedUi_, particle_;
-    std::map<PrimitiveMesh, GpuMesh> meshes_;
+    std::map<const MeshData*, std::pair<GpuMesh, std::shared_ptr<const void>>> meshes_;
     std::map<const void*, std::pair<GLuint, std::shared_ptr<const void>>> textures_;
     std::map<std::tuple<const Sprite*, std::string, int, int>, GLuint> sprites_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;

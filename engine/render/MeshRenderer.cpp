@@ -13,7 +13,7 @@ const MaterialRef kNone;
 }  // namespace
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
-    r.field("mesh", &MeshRenderer::mesh).field("materials", &MeshRenderer::materials);
+    r.field("mesh", &MeshRenderer::mesh).field("model", &MeshRenderer::model).field("materials", &MeshRenderer::materials);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::visible() { return list(); }

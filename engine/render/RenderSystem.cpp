@@ -141,7 +141,7 @@ namespace {
 
 // One mesh renderer's material slot in view of nothing yet: what it draws and where.
 struct DrawItem {
-    PrimitiveMesh mesh;
+    const MeshData* mesh;
     const Material* material;
     glm::mat4 model;
     glm::vec3 lo, hi;  // world bounds
@@ -151,7 +151,7 @@ struct DrawItem {
 
 // A run of instances drawn by one call.
 struct Batch {
-    PrimitiveMesh mesh;
+    const MeshData* mesh;
     const Material* material;
     bool seeThrough;
     bool textured;
@@ -223,14 +223,14 @@ glm::mat4 sunViewProj(const Camera& cam, glm::vec3 toLight, float reach) {
 // framebuffer bound.
 void drawShadowCasters(GpuResources& gpu, const std::vector<DrawItem>& items, const glm::mat4& sunVp, RenderStats& stats) {
     const Frustum frustum(sunVp);
-    std::map<PrimitiveMesh, std::vector<glm::mat4>> casters;
+    std::map<const MeshData*, std::vector<glm::mat4>> casters;
     for (const DrawItem& item : items) {
         // The ground and what lies flat on it (roads, pavements, lawns) cast nothing worth a pass.
         if (item.seeThrough || item.hi.y < 0.3f || item.hi.y - item.lo.y < 0.3f || !frustum.sees(item.lo, item.hi)) continue;
         casters[item.mesh].push_back(item.model);
     }
     std::vector<glm::mat4> all;
-    std::vector<std::pair<PrimitiveMesh, std::pair<size_t, size_t>>> runs;
+    std::vector<std::pair<const MeshData*, std::pair<size_t, size_t>>> runs;
     for (auto& [mesh, models] : casters) {
         runs.push_back({mesh, {all.size(), models.size()}});
         all.insert(all.end(), models.begin(), models.end());
@@ -251,7 +251,7 @@ void drawShadowCasters(GpuResources& gpu, const std::vector<DrawItem>& items, co
     glBindBuffer(GL_ARRAY_BUFFER, gpu.shadowInstances());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(glm::mat4)), all.data(), GL_STREAM_DRAW);
     for (const auto& [kind, run] : runs) {
-        GpuMesh& mesh = gpu.mesh(kind);
+        GpuMesh& mesh = gpu.mesh(*kind);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.shadowInstances());
         for (GLuint col = 0; col < 4; ++col)
@@ -319,7 +319,8 @@ void RenderSystem::drawFrame() {
     for (MeshRenderer* r : MeshRenderer::visible()) {
         if (!r->gameObject().activeInHierarchy()) continue;
         const glm::mat4 model = modelOf(r->transform());
-        const MeshData& data = primitiveMesh(r->mesh);
+        const MeshData& data = r->model ? r->model->mesh() : primitiveMesh(r->mesh);
+        if (r->model) gpu_->mesh(data, r->model.shared());
         glm::vec3 lo, hi;
         worldBounds(model, data.boundsMin, data.boundsMax, lo, hi);
         const size_t slots = std::max<size_t>(r->materials.size(), 1);
@@ -329,13 +330,13 @@ void RenderSystem::drawFrame() {
                 if (slot > 0) continue;  // an empty further slot draws nothing
                 m = &kDefault;
             }
-            items.push_back(DrawItem{r->mesh, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr});
+            items.push_back(DrawItem{&data, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr});
         }
     }
     std::vector<std::pair<float, const DrawItem*>> opaque, seeThrough;
     std::vector<Batch> batches;
     std::vector<glm::mat4> frameModels;
-    std::map<std::tuple<int, PrimitiveMesh, const Material*>, size_t> batchOf;
+    std::map<std::tuple<int, const MeshData*, const Material*>, size_t> batchOf;
     const Light* light = Light::main();
     const glm::vec3 toLight = light ? -light->transform().forward() : glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));
     const Color lc = light ? light->color : Color::white();
@@ -468,7 +469,7 @@ void RenderSystem::drawFrame() {
                 glDepthMask(GL_FALSE);
             }
             const Material& m = *batch.material;
-            GpuMesh& mesh = gpu_->mesh(batch.mesh);
+            GpuMesh& mesh = gpu_->mesh(*batch.mesh);
             glUniform4f(shader.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
             if (batch.textured) {
                 glUniform4f(shader.uniform("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,

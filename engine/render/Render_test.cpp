@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <stb_image.h>
 
@@ -10,6 +12,7 @@
 #include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/registerRenderTypes.h"
 #include "engine/ui/Canvas.h"
@@ -273,6 +276,93 @@ TEST_F(RenderTest, FogTurnsAFarObjectIntoTheSkyBehindItAndLeavesANearOneAlone) {
     const glm::ivec3 top = p.at(640, 2);
     EXPECT_LT(top.r, p.at(640, 360 + 100).r) << "the sky darkens upwards";
     EXPECT_GT(top.b, top.r);
+}
+
+std::string base64(const std::vector<unsigned char>& bytes) {
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const unsigned v = (bytes[i] << 16) | ((i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += abc[(v >> 18) & 63];
+        out += abc[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? abc[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? abc[v & 63] : '=';
+    }
+    return out;
+}
+
+// A glTF file of one flat quad, `w` wide and `h` high, facing its front (+z), green, moved by
+// its node to `offset`.
+std::string quadModel(float w, float h, glm::vec3 offset) {
+    const float x = w / 2, y = h / 2;
+    const std::vector<float> positions = {-x, -y, 0, x, -y, 0, x, y, 0, -x, y, 0};
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 2, 3};
+    std::vector<unsigned char> blob(positions.size() * 4 + indices.size() * 4);
+    std::memcpy(blob.data(), positions.data(), positions.size() * 4);
+    std::memcpy(blob.data() + positions.size() * 4, indices.data(), indices.size() * 4);
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+      "nodes":[{"mesh":0,"translation":[)" + std::to_string(offset.x) + "," + std::to_string(offset.y) + "," +
+           std::to_string(offset.z) + R"(]}],
+      "materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0,1,0,1]}}],
+      "meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1,"material":0}]}],
+      "accessors":[{"bufferView":0,"componentType":5126,"count":4,"type":"VEC3","min":[-1,-1,0],"max":[1,1,0]},
+                   {"bufferView":1,"componentType":5125,"count":6,"type":"SCALAR"}],
+      "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":24}],
+      "buffers":[{"byteLength":72,"uri":"data:application/octet-stream;base64,)" +
+           base64(blob) + R"("}]})";
+}
+
+TEST_F(RenderTest, AModelOfKnownSizeFillsTheRectangleItShouldOnScreen) {
+    const std::filesystem::path modelFile = file.string() + ".gltf";
+    {
+        std::ofstream out(modelFile);
+        // 4 wide, 2 high, its node moves it 1 up.
+        out << quadModel(4.f, 2.f, {0.f, 1.f, 0.f});
+    }
+    const std::shared_ptr<const Model> model = Model::load(modelFile);
+    std::filesystem::remove(modelFile);
+    // A model's front is its +z, in the engine as in glTF: look at it from there.
+    Camera& cam = camera({0, 0, 10});
+    cam.transform().lookAt({0, 0, 0});
+    GameObject& go = GameObject::create("Sign");
+    auto* r = go.addComponent<MeshRenderer>();
+    r->model = AssetRef<Model>("test.gltf", model);
+    r->materials = {colour(Color::white())};
+    const Picture p = shoot();
+
+    int left = p.w, right = -1, top = p.h, bottom = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.at(x, y).g > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const glm::ivec2 a = pixelOf(cam, {-2, 0, 0}), b = pixelOf(cam, {2, 2, 0});
+    EXPECT_NEAR(left, std::min(a.x, b.x), 2);
+    EXPECT_NEAR(right, std::max(a.x, b.x), 2);
+    EXPECT_NEAR(top, b.y, 2) << "the node's move up is applied";
+    EXPECT_NEAR(bottom, a.y, 2);
+    const glm::ivec3 centre = p.at((left + right) / 2, (top + bottom) / 2);
+    EXPECT_GT(centre.g, 60) << "the material's base colour";
+    EXPECT_LT(centre.r, 20);
+}
+
+TEST_F(RenderTest, AFileThatIsNoModelIsRefusedWithItsName) {
+    const std::filesystem::path bad = file.string() + ".gltf";
+    {
+        std::ofstream out(bad);
+        out << "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [";
+    }
+    try {
+        (void)Model::load(bad);
+        ADD_FAILURE() << "a broken file was read as a model";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(bad.filename().string()), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(bad);
 }
 
 TEST_F(RenderTest, AScreenshotToAnUnwritablePlaceFailsWithAReason) {

@@ -24,6 +24,8 @@ void registerTypes() {
     TypeRegistry::add<Atmosphere>("Atmosphere");
     if (!Assets::hasLoader<Texture2D>())
         Assets::setLoader<Texture2D>([](const std::filesystem::path& f) { return Texture2D::load(f); });
+    if (!Assets::hasLoader<Model>())
+        Assets::setLoader<Model>([](const std::filesystem::path& f) { return Model::load(f); });
 }
 
 }  // namespace cf::render

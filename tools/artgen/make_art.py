@@ -16,6 +16,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import models  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
 
@@ -149,7 +152,12 @@ FACADES = {  # material file: (wall colour, picture)
 }
 
 
+MODELS = {"models/fire_engine.gltf": models.fire_engine}
+
+
 def outputs():
+    for path, make in MODELS.items():
+        yield ASSETS / path, make().gltf(pathlib.Path(path).stem)
     for path, make in TEXTURES.items():
         size, img = make()
         yield ASSETS / path, png(size, size, img)
