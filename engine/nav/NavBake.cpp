@@ -1,6 +1,8 @@
 #include "engine/nav/NavBake.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -240,9 +242,38 @@ bool decodeNavBake(const std::vector<unsigned char>& bytes, std::uint64_t key, N
     return true;
 }
 
+fs::path navBakeFile(const fs::path& dir, const std::string& stem, std::uint64_t key) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+    return dir / (stem + "." + hex + ".navmesh");
+}
+
+namespace {
+
+constexpr std::size_t kFilesPerScene = 12;
+
+// Keeps the newest bakes of one scene: the others belong to versions of it long gone.
+void pruneOldBakes(const fs::path& dir, const std::string& stem) {
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != stem.size() + 1 + 16 + 8 || !name.starts_with(stem + ".") || !name.ends_with(".navmesh"))
+            continue;
+        files.emplace_back(fs::last_write_time(it->path(), ec), it->path());
+    }
+    if (files.size() <= kFilesPerScene) return;
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = kFilesPerScene; i < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+
+}  // namespace
+
 std::unique_ptr<NavMesh> loadOrBakeNavMesh(const NavGeometry& geometry, const NavBuildSettings& settings,
-                                           const fs::path& file, std::string& error, NavBakeResult* result) {
+                                           const fs::path& dir, const std::string& stem, std::string& error,
+                                           NavBakeResult* result) {
     const std::uint64_t key = navContentKey(geometry, settings);
+    const fs::path file = navBakeFile(dir, stem, key);
     std::vector<unsigned char> bytes;
     bool present = false;
     if (readFile(file, bytes)) {
@@ -262,7 +293,7 @@ std::unique_ptr<NavMesh> loadOrBakeNavMesh(const NavGeometry& geometry, const Na
     std::vector<NavTileBlob> tiles;
     auto mesh = NavMesh::build(geometry, settings, error, &tiles);
     if (result) *result = present ? NavBakeResult::Rebuilt : NavBakeResult::Built;
-    if (mesh) writeFileAtomically(file, encodeNavBake(key, mesh->layout(), tiles));
+    if (mesh && writeFileAtomically(file, encodeNavBake(key, mesh->layout(), tiles))) pruneOldBakes(dir, stem);
     return mesh;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavBake.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/testing/TempDir.h"
@@ -61,24 +62,43 @@ TEST_F(NavBakeTest, ALoadReadsTheBakeAndAChangedSceneIsBakedAgain) {
     const NavPath loaded = across();
     EXPECT_EQ(loaded.corners, built.corners);
 
-    // The wall moves to leave the gap at the other end: the bake no longer fits and is replaced.
+    // The wall moves to leave the gap at the other end: the bake no longer fits, another is made.
     wall->transform().setPosition({4, 1, 0});
     ASSERT_TRUE(nav().rebuild());
-    EXPECT_EQ(nav().lastBake(), NavBakeResult::Rebuilt);
+    EXPECT_EQ(nav().lastBake(), NavBakeResult::Built);
     const NavPath moved = across();
     ASSERT_TRUE(moved.complete);
     ASSERT_GE(moved.corners.size(), 3u);
     EXPECT_LT(moved.corners[1].x, -11.f) << "the way now goes round the left end";
-    EXPECT_EQ(bakeFile(), file) << "one file per scene, written over";
 
     ASSERT_TRUE(nav().rebuild());
     EXPECT_EQ(nav().lastBake(), NavBakeResult::Loaded);
     EXPECT_EQ(across().corners, moved.corners);
 
-    // No temporary files are left behind.
+    // Back where it was (the next level of the same scene): the first bake still serves.
+    wall->transform().setPosition({-4, 1, 0});
+    ASSERT_TRUE(nav().rebuild());
+    EXPECT_EQ(nav().lastBake(), NavBakeResult::Loaded);
+    EXPECT_EQ(across().corners, built.corners);
+
+    // One file for each, and no temporary files left behind.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& n : names) EXPECT_TRUE(n.ends_with(".navmesh")) << n;
+}
+
+TEST_F(NavBakeTest, AScenesOldestBakesMakeWayForNewOnes) {
+    for (int i = 0; i < 15; ++i) {
+        wall->transform().setPosition({-4.f + 0.25f * static_cast<float>(i), 1, 0});
+        ASSERT_TRUE(nav().rebuild());
+        EXPECT_EQ(nav().lastBake(), NavBakeResult::Built);
+    }
     int files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files, 12);
+    ASSERT_TRUE(nav().rebuild());
+    EXPECT_EQ(nav().lastBake(), NavBakeResult::Loaded) << "the newest is kept";
 }
 
 TEST_F(NavBakeTest, ADamagedOrForeignBakeIsRebuiltAndReplaced) {
@@ -126,6 +146,33 @@ TEST_F(NavBakeTest, AFolderThatCannotBeWrittenOnlyCostsABuild) {
     EXPECT_TRUE(across().complete);
     ASSERT_TRUE(nav().rebuild());
     EXPECT_EQ(nav().lastBake(), NavBakeResult::Built);
+}
+
+TEST_F(NavBakeTest, AMovingObstacleHasTheTilesUnderItRebuiltBesideTheFrameLoop) {
+    nav().bakeDir = fs::path();  // in memory only
+    wall->addComponent<NavMeshObstacle>()->moveThreshold = 0.5f;
+    ASSERT_TRUE(nav().mesh());
+    frame();
+    const NavPath before = across();
+    ASSERT_GE(before.corners.size(), 3u);
+    EXPECT_GT(before.corners[1].x, 11.f);
+
+    wall->transform().setPosition({-3.7f, 1, 0});  // within the threshold: nothing to do
+    frame();
+    EXPECT_FALSE(nav().refreshPending());
+
+    wall->transform().setPosition({4, 1, 0});
+    frame();
+    EXPECT_TRUE(nav().refreshPending() || across().corners != before.corners);
+    nav().finishRefreshes();
+    EXPECT_FALSE(nav().refreshPending());
+    const NavPath after = across();
+    ASSERT_TRUE(after.complete);
+    ASSERT_GE(after.corners.size(), 3u);
+    EXPECT_LT(after.corners[1].x, -11.f) << "the way now goes round the left end";
+    // The same as a whole new build of the scene as it is now.
+    ASSERT_TRUE(nav().rebuild());
+    EXPECT_EQ(across().corners, after.corners);
 }
 
 glm::mat4 box(glm::vec3 centre, glm::vec3 size) { return glm::scale(glm::translate(glm::mat4(1.f), centre), size); }

@@ -97,12 +97,13 @@ bool NavSystem::rebuild(std::string* error) {
     mesh_.reset();
     lastBake_.reset();
     std::string why;
-    const std::filesystem::path file = bakeFile();
+    std::string stem;
+    const std::filesystem::path dir = bakeFolder(stem);
     if (!anyWalkable) why = "no collider is marked walkable";
-    else if (file.empty()) mesh_ = NavMesh::build(geometry, settings, why);
+    else if (dir.empty()) mesh_ = NavMesh::build(geometry, settings, why);
     else {
         NavBakeResult result = NavBakeResult::Built;
-        mesh_ = loadOrBakeNavMesh(geometry, settings, file, why, &result);
+        mesh_ = loadOrBakeNavMesh(geometry, settings, dir, stem, why, &result);
         lastBake_ = result;
     }
     if (!mesh_ && anyWalkable) detail::logError("navigation: the mesh cannot be built: " + why);
@@ -110,18 +111,18 @@ bool NavSystem::rebuild(std::string* error) {
     return mesh_ != nullptr;
 }
 
-std::filesystem::path NavSystem::bakeFile() const {
+std::filesystem::path NavSystem::bakeFolder(std::string& stem) const {
     const Scene& scene = Engine::current().scenes().activeScene();
     // A scene made in code has no file to keep its mesh beside, unless a folder is named.
     if (!bakeDir && scene.path().empty()) return {};
     const std::filesystem::path dir = bakeDir ? *bakeDir : Paths::assetsDir() / "navcache";
     if (dir.empty()) return {};
-    std::string stem = scene.path().empty() ? scene.name() : std::filesystem::path(scene.path()).stem().string();
-    // The name only spreads meshes over files; the content key inside decides whether one fits.
+    stem = scene.path().empty() ? scene.name() : std::filesystem::path(scene.path()).stem().string();
+    // The name only spreads meshes over files; the content key decides whether one fits.
     for (char& c : stem)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
     if (stem.empty()) stem = "scene";
-    return dir / (stem + ".navmesh");
+    return dir;
 }
 
 const NavMesh* NavSystem::mesh() {

@@ -26,8 +26,8 @@ public:
     static NavSystem* find();
 
     NavBuildSettings settings;
-    // Where each scene's mesh is kept between runs ("<scene file name>.navmesh"); by default a
-    // folder beside the scene files. An empty path keeps meshes in memory only.
+    // Where each scene's meshes are kept between runs (see NavBake.h); by default a folder
+    // beside the scene files. An empty path keeps meshes in memory only.
     std::optional<std::filesystem::path> bakeDir;
 
     // Builds from what is loaded now; false with a reason when nothing walkable exists.
@@ -58,7 +58,7 @@ private:
     std::unique_ptr<NavMesh> mesh_;
     bool built_ = false;
     std::optional<NavBakeResult> lastBake_;
-    std::filesystem::path bakeFile() const;
+    std::filesystem::path bakeFolder(std::string& stem) const;
     std::vector<Ref<NavMeshAgent>> agents_;
     std::vector<Ref<NavMeshObstacle>> obstacles_;
     struct Refresh {
