@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,16 +137,21 @@ void BM_DoorProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_DoorProbe)->Arg(0)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
 
-// What the renderer asks for every frame, in a scene of N objects.
-void BM_LiveComponents(benchmark::State& state) {
-    Engine engine;
-    for (int i = 0; i < state.range(0); ++i) GameObject::create("Thing" + std::to_string(i));
+// What the renderer asks for every frame, in a scene of N objects: from the registries, and
+// by the search of every loaded object it used to make (for comparison).
+void liveComponentsScene(int objects) {
+    for (int i = 0; i < objects; ++i) GameObject::create("Thing" + std::to_string(i));
     GameObject& main = GameObject::create("Main Camera");
     main.setTag("MainCamera");
     main.addComponent<Camera>();
     GameObject::create("Overlay").addComponent<Camera>()->depth = 1.f;
     GameObject::create("Sun").addComponent<Light>();
     for (int i = 0; i < 4; ++i) GameObject::create("Smoke" + std::to_string(i)).addComponent<ParticleSystem>();
+}
+
+void BM_LiveComponents(benchmark::State& state) {
+    Engine engine;
+    liveComponentsScene(static_cast<int>(state.range(0)));
     engine.tick(0.001f);
     for (auto _ : state) {
         benchmark::DoNotOptimize(Camera::allCameras());
@@ -155,6 +161,22 @@ void BM_LiveComponents(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LiveComponents)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
+
+void BM_LiveComponentsBySearch(benchmark::State& state) {
+    Engine engine;
+    liveComponentsScene(static_cast<int>(state.range(0)));
+    engine.tick(0.001f);
+    for (auto _ : state) {
+        std::vector<Camera*> cameras = GameObject::findObjectsOfType<Camera>();
+        std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+        std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        benchmark::DoNotOptimize(cameras);
+        benchmark::DoNotOptimize(GameObject::findObjectsOfType<Light>());
+        benchmark::DoNotOptimize(GameObject::findObjectsOfType<ParticleSystem>());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LiveComponentsBySearch)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace cf
