@@ -85,7 +85,8 @@ void playerPrefz::onceInADevice() {
     unlockThisITEM(0);
 }
 
-int playerPrefz::getOpenLevels() { return checkedInt(OpenLevels, {1, levelCount()}, 1, 1); }
+// Passing the last level stores one more than there are levels.
+int playerPrefz::getOpenLevels() { return checkedInt(OpenLevels, {1, levelCount() + 1}, 1, 1); }
 void playerPrefz::setOpenLevels(int num) { writeInt(OpenLevels, num); }
 int playerPrefz::getMode() { return readInt(Mode); }
 void playerPrefz::setMode(int num) { writeInt(Mode, num); }
