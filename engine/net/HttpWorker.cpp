@@ -60,14 +60,16 @@ std::string part(CURLU* address, CURLUPart which) {
     return value;
 }
 
+}  // namespace
+
 // A redirect may stay on the same scheme and host, or go on to https; anything else (another
 // host over plain http, https down to http, another scheme) could hand the game's requests to
 // whoever answers there.
-std::optional<std::string> refusedRedirect(const char* from, std::string_view location) {
+std::optional<std::string> refusedRedirect(std::string_view fromAddress, std::string_view location) {
     const Address source(curl_url(), curl_url_cleanup), target(curl_url(), curl_url_cleanup);
-    const std::string where(location);
-    if (!source || !target || from == nullptr || curl_url_set(source.get(), CURLUPART_URL, from, 0) != CURLUE_OK ||
-        curl_url_set(target.get(), CURLUPART_URL, from, 0) != CURLUE_OK ||
+    const std::string from(fromAddress), where(location);
+    if (!source || !target || curl_url_set(source.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(target.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
         curl_url_set(target.get(), CURLUPART_URL, where.c_str(), 0) != CURLUE_OK)
         return "Redirect to an unreadable address refused";
     const std::string scheme = part(target.get(), CURLUPART_SCHEME);
@@ -77,6 +79,8 @@ std::optional<std::string> refusedRedirect(const char* from, std::string_view lo
     return "Redirect from " + part(source.get(), CURLUPART_SCHEME) + "://" + part(source.get(), CURLUPART_HOST) + " to " +
            scheme + "://" + part(target.get(), CURLUPART_HOST) + " refused: only the same scheme and host, or https";
 }
+
+namespace {
 
 int statusOf(std::string_view statusLine) {
     const std::size_t space = statusLine.find(' ');
@@ -113,7 +117,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
         // Vetted before curl follows it; refusing ends the transfer as a network failure.
         char* current = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
-        if (auto why = refusedRedirect(current, trimmedLine(line.substr(9)))) {
+        if (auto why = refusedRedirect(current != nullptr ? current : "", trimmedLine(line.substr(9)))) {
             t.refusal = std::move(*why);
             return 0;
         }
