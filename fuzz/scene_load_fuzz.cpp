@@ -12,7 +12,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneError.h"
 #include "engine/core/SceneManager.h"
-#include "engine/motion/registerMotionTypes.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/UiTypes.h"
 
@@ -23,7 +22,6 @@ cf::Engine& engine() {
         cf::registerCoreTypes();
         cf::ui::registerTypes();
         cf::audio::registerTypes();
-        cf::motion::registerTypes();
         return true;
     }();
     (void)registered;

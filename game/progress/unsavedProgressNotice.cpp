@@ -12,7 +12,8 @@
 namespace cf {
 
 namespace {
-constexpr int kInFrontOfEverything = 30000;
+// Above the ad overlays and native popups (32000): the player must see it whatever shows.
+constexpr int kInFrontOfEverything = 32767;
 }  // namespace
 
 void unsavedProgressNotice::showWhenUnsaved() {
