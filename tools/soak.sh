@@ -31,7 +31,8 @@ fail() {
 
 for round in $(seq 1 "$rounds"); do
   log="$data/round$round.log"
-  args=(--headless --autoplay --data-dir "$data/store")
+  # Never the real publisher: a local port that refuses at once.
+  args=(--headless --autoplay --data-dir "$data/store" --config-base http://127.0.0.1:9/)
   # The first round is a fresh install: it has only level 1 open and starts there anyway.
   [ "$round" -gt 1 ] && args+=(--level 1)
   echo "== round $round of $rounds: ${args[*]}"
