@@ -133,12 +133,12 @@ TEST_F(FireControlsTest, TheKeysUAndIRefillEveryFrameTheyAreHeld) {
     InputState held;
     held.holdKey(KeyCode::I);
     for (int i = 0; i < 5; ++i) {
-        Input::applyFrame(held);
+        Input::applyFrame(held, 1.f / 60.f);
         canvas().update();
     }
     EXPECT_EQ(canvas().refillPercent(1), 10);
     EXPECT_EQ(canvas().refillPercent(0), 0);
-    Input::applyFrame(InputState{});  // let go: the keyboard is process-wide, the next test starts with none held
+    Input::applyFrame(InputState{}, 1.f / 60.f);  // let go: the keyboard is process-wide, the next test starts with none held
 }
 
 TEST_F(FireControlsTest, HandHintsGoForGoodAfterTheFirstSprayAndTheFirstRefill) {
