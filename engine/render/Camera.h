@@ -44,6 +44,9 @@ public:
     // Enabled cameras on active objects by depth (equal depths keep scene order).
     static std::vector<Camera*> allCameras();
 
+    void onEnable() override;
+    void onDisable() override;
+    ~Camera() override;
     static void reflect(Reflector<Camera>& r);
 };
 
@@ -60,6 +63,9 @@ public:
     float shadowDistance = 50.f;  // half the side of the square around the view they cover
 
     static Light* main();  // the first enabled light on an active object
+    void onEnable() override;
+    void onDisable() override;
+    ~Light() override;
     static void reflect(Reflector<Light>& r);
 };
 
