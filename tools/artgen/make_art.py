@@ -152,7 +152,7 @@ FACADES = {  # material file: (wall colour, picture)
 }
 
 
-MODELS = {"models/fire_engine.gltf": models.fire_engine}
+MODELS = {"models/fire_engine.gltf": models.fire_engine, "models/chief_car.gltf": models.chief_car}
 
 
 def outputs():

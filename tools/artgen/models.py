@@ -173,3 +173,28 @@ def fire_engine():
         b.box((-0.38, 1.25, z), (0.38, 1.31, z + 0.06), SILVER, faces="yYzZ")
         z += 0.4
     return b
+
+
+PAINT = (0.93, 0.93, 0.92)
+
+
+def chief_car():
+    """The chief's car, in the axes of its prefab's root: wheels at y -0.5, x +-0.8, z +-1.3."""
+    b = Builder()
+    b.box((-0.93, -0.55, -2.2), (0.93, -0.3, 2.2), CHASSIS, faces="xXyzZ")
+    b.box((-0.95, -0.3, -2.2), (0.95, 0.42, 2.2), PAINT)  # the body
+    b.box((-0.96, -0.05, -2.21), (0.96, 0.12, 2.21), TAIL, faces="xXzZ")  # red band
+    b.box((-0.94, 0.42, 1.0), (0.94, 0.5, 2.15), PAINT, faces="xXYzZ")  # bonnet
+    # The cabin: roof over glass, pillars at the corners.
+    b.box((-0.82, 0.5, -1.35), (0.82, 1.0, 0.85), GLASS, faces="xXzZ")
+    b.box((-0.84, 1.0, -1.4), (0.84, 1.06, 0.9), PAINT)
+    for x0, x1 in ((-0.84, -0.76), (0.76, 0.84)):
+        for z0, z1 in ((0.8, 0.9), (-1.4, -1.3)):
+            b.box((x0, 0.5, z0), (x1, 1.0, z1), PAINT, faces="xXzZ")
+    b.box((-0.95, 0.42, -2.15), (0.95, 0.5, -1.35), PAINT, faces="xXYzZ")  # boot lid
+    b.box((-0.98, -0.5, 2.2), (0.98, -0.25, 2.32), SILVER)  # bumpers
+    b.box((-0.98, -0.5, -2.32), (0.98, -0.25, -2.2), SILVER)
+    for x in (-0.68, 0.68):
+        b.box((x - 0.16, 0.15, 2.2), (x + 0.16, 0.32, 2.24), LAMP, faces="xXyYZ")
+        b.box((x - 0.16, 0.15, -2.24), (x + 0.16, 0.32, -2.2), TAIL, faces="xXyYz")
+    return b  # the beacon on the roof is the prefab's own
