@@ -139,7 +139,37 @@ def road(turned):
     return img
 
 
-TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front}
+def pavement():
+    """A city block's pavement in plan, one street pitch square from street centre to street
+    centre: kerb stones along the block's edges (5 m from the streets' centres) and paving
+    slabs inside."""
+    size = 512
+    rng = random.Random(31)
+    metre = size / PITCH
+    img = []
+    for row in range(size):
+        line = []
+        for col in range(size):
+            x, z = (col + 0.5) / metre, (size - row - 0.5) / metre
+            edge = min(abs(x - ROAD_WIDTH / 2), abs(x - (PITCH - ROAD_WIDTH / 2)),
+                       abs(z - ROAD_WIDTH / 2), abs(z - (PITCH - ROAD_WIDTH / 2)))
+            inside = ROAD_WIDTH / 2 <= x <= PITCH - ROAD_WIDTH / 2 and ROAD_WIDTH / 2 <= z <= PITCH - ROAD_WIDTH / 2
+            g = rng.randint(-4, 4)
+            if inside and edge < 0.4:
+                c = (205 + g, 204 + g, 198 + g)  # kerb stone
+            elif inside and edge < 0.55:
+                c = (120, 120, 116)  # the kerb's joint with the paving
+            elif (x % 1.5) < 0.14 or (z % 1.5) < 0.14:
+                c = (138 + g, 137 + g, 132 + g)  # joints between slabs
+            else:
+                c = (160 + g, 159 + g, 153 + g)
+            line.append(c + (255,))
+        img.append(line)
+    return size, img
+
+
+TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front,
+            "textures/pavement.png": pavement}
 ROADS = {"textures/road_x.png": False, "textures/road_z.png": True}
 
 FACADES = {  # material file: (wall colour, picture)
@@ -174,6 +204,10 @@ def outputs():
         material = {"name": "city_road_" + axis, "color": [1, 1, 1], "mainTexture": picture,
                     "mainTextureScale": [round(v, 6) for v in scale], "mainTextureOffset": offset, "worldUv": 1}
         yield ASSETS / path, (json.dumps(material) + "\n").encode()
+    material = {"name": "city_pavement_block", "color": [1, 1, 1], "mainTexture": "textures/pavement.png",
+                "mainTextureScale": [round(1 / PITCH, 6), round(1 / PITCH, 6)], "mainTextureOffset": [0.5, 0.5],
+                "worldUv": 1}
+    yield ASSETS / "materials/city_pavement_block.json", (json.dumps(material) + "\n").encode()
     for path, (colour, picture) in FACADES.items():
         material = {"name": path.split("/")[-1][:-5], "color": colour, "mainTexture": picture,
                     "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}

@@ -18,10 +18,16 @@ def atmosphere(fog_start=80.0, fog_end=460.0):
 
 
 def _roads(objects):
-    """The city's streets get their lane marks and crossings (tools/artgen). Where two cross,
-    the street along x lies on top, so its plain junction hides the other's marks."""
+    """The city's streets get their lane marks and crossings, the blocks their kerbs
+    (tools/artgen). Where two streets cross, the one along x lies on top, so its plain
+    junction hides the other's marks."""
     for o in objects:
         name = o.get("name", "")
+        if name == "Pavement" and o.get("components"):
+            # A block's pavement, with kerbs along its edges (tools/artgen).
+            for c in o["components"]:
+                if c.get("type") == "MeshRenderer" and c.get("materials") == ["materials/city_pavement.json"]:
+                    c["materials"] = ["materials/city_pavement_block.json"]
         if name.startswith(("RoadX", "RoadZ")) and name[5:].isdigit():
             axis = name[4].lower()
             for c in o.get("components", []):
