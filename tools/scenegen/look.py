@@ -5,7 +5,7 @@ it is applied last, to every gameplay scene.
     import look
     scene = look.dress(scene, mode)
 """
-from scenelib import obj
+from scenelib import find_by_id, obj, ref
 
 # The sky of the cameras' clear colour, paler towards the horizon where the haze meets it.
 ZENITH = [0.34, 0.55, 0.86]
@@ -38,7 +38,17 @@ def _roads(objects):
         _roads(o.get("children", []))
 
 
+def _flames(objects):
+    """The burning building's flames and smoke follow the fire bar (flamesFollowBar)."""
+    fire = find_by_id(objects, "fireParts")
+    if fire is None or find_by_id(objects, "fireBar") is None:
+        return
+    fire.setdefault("components", []).append({"type": "flamesFollowBar", "bar": ref("fireBar", "Image"),
+                                              "reference": 0.5})
+
+
 def dress(scene, mode):
     _roads(scene.get("objects", []))
+    _flames(scene.get("objects", []))
     scene.setdefault("objects", []).append(atmosphere())
     return scene
