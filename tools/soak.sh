@@ -18,7 +18,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== build ($build: Debug, address + undefined behaviour sanitizers)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITYFIRE_SANITIZE=ON -DCITYFIRE_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITYFIRE_SANITIZE=ON -DCITYFIRE_WERROR=ON -DCITYFIRE_TESTS=OFF \
   -DCITYFIRE_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target cityfire
 
