@@ -1,25 +1,25 @@
 #include "engine/nav/NavSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <system_error>
-#include <cctype>
 
 #include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/CoreLog.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/nav/NavBake.h"
-#include "engine/platform/Paths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavBake.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Paths.h"
 
 namespace cf {
 namespace {
