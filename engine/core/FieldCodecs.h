@@ -6,7 +6,11 @@
 // A folder with a field type of its own adds the overloads in namespace cf next to the type;
 // argument-dependent lookup finds them. References to objects (engine/core/RefCodecs.h) and to
 // assets (engine/core/AssetCodecs.h) have headers of their own.
-
+//
+// Copying by assignment is only right for a value that holds no reference into the scene: a Ref
+// copied that way would still point at the original's objects after instantiate. So the fallback
+// copy takes only types the compiler can vouch for (trivially copyable ones, which a Ref never
+// is, and strings); any other field type fails to compile until it declares its copyFieldValue.
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -142,9 +146,22 @@ void writeFieldValue(E v, json::Value& out) {
     else detail::writeInteger(i, out);
 }
 
-// Fallback copy: plain value assignment.
+// ---------------------------------------------------------------------------------------------
+// The copy rule.
+
+// Field types whose copy is a plain assignment without a word from their author.
+template <class T>
+concept CopiedByAssignment = std::is_trivially_copyable_v<T> || std::same_as<T, std::string>;
+
 template <class T>
 void copyFieldValue(T& dst, const T& src, const FieldCopyContext&) {
+    static_assert(CopiedByAssignment<T>,
+                  "this field type needs a copy rule: it is not trivially copyable, so it may hold a Ref "
+                  "that plain assignment would leave pointing at the original's objects in a copy. Declare "
+                  "copyFieldValue(T& dst, const T& src, const FieldCopyContext& ctx) next to the type "
+                  "(re-point each Ref through ctx.remap, or assign when it holds none), or include the "
+                  "header that declares it (Ref fields: engine/core/RefCodecs.h, asset fields: "
+                  "engine/core/AssetCodecs.h)");
     dst = src;
 }
 
