@@ -8,7 +8,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 
 namespace cf {
