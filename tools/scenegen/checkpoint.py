@@ -197,5 +197,6 @@ def build(scene):
             "scoreText": ref("score", "Text"), "ExtraTimeText": ref("extraTime"),
             "cashText": ref("savedCash", "Text"), "Arrow": ref("arrow"), "animTruck": ref("animTruck")}]),
     ]
+    run.append(city.recovery(scene["objects"], ["car"], ["cp1", "cp2"]))
     scene["objects"] = world + scene["objects"] + run + driving_rig("car")
     return scene
