@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/CoreLog.h"
+#include "engine/platform/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflector.h"
@@ -54,7 +54,7 @@ void VehicleCamera::CameraSwitch() {
 
 void VehicleCamera::CameraSwitch(int swi) {
     if (swi < 0 || swi > static_cast<int>(cameraSwitchView.size())) {
-        detail::logError("VehicleCamera.CameraSwitch: there is no view " + std::to_string(swi) + " (" +
+        Log::error("VehicleCamera.CameraSwitch: there is no view " + std::to_string(swi) + " (" +
                          std::to_string(cameraSwitchView.size()) + " fixed views)");
         return;
     }
