@@ -84,7 +84,7 @@ void VehicleCamera::followChase() {
     transform().setEulerAngles({Angle, yaw, 0.f});
     const glm::vec3 anchor = target->position() + glm::vec3(0.f, height, 0.f);
     const glm::vec3 back = transform().rotation() * glm::vec3(0.f, 0.f, -1.f);
-    transform().setPosition(anchor + back * follow::lineOfSight(anchor, back, distance, lineOfSightMask));
+    transform().setPosition(anchor + back * follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance));
 }
 
 void VehicleCamera::reflect(Reflector<VehicleCamera>& r) {
@@ -97,6 +97,7 @@ void VehicleCamera::reflect(Reflector<VehicleCamera>& r) {
         .field("yRotation", &VehicleCamera::yRotation)
         .field("cameraSwitchView", &VehicleCamera::cameraSwitchView)
         .field("lineOfSightMask", &VehicleCamera::lineOfSightMask)
+        .field("clearance", &VehicleCamera::clearance)
         .method<void>("CameraSwitch", &VehicleCamera::CameraSwitch)
         .method<int>("CameraSwitch", &VehicleCamera::CameraSwitch);
 }

@@ -28,6 +28,8 @@ public:
     float yRotation = 0.f;
     std::vector<Ref<Transform>> cameraSwitchView;
     int lineOfSightMask = 0;
+    // How far the camera keeps from what blocks its view (its near plane must not cut into it).
+    float clearance = 0.4f;
 
     void awake() override;
     void start() override;
