@@ -95,12 +95,13 @@ void routeGuide::lateUpdate() {
     const glm::vec3 at = player->transform().position();
     const glm::vec2 from = flat(at), to = flat(marker->transform().position());
     lastDirect_ = std::min(lastDirect_, glm::length(to - from));
-    plan(from, to, player->getComponent<Character_Controller>() != nullptr);
+    const bool walking = player->getComponent<Character_Controller>() != nullptr;
+    plan(from, to, walking);
     guiding_ = true;
     show(true);
     const glm::vec2 d = aim_ - from;
     const float yaw = glm::length(d) > 1e-3f ? std::atan2(d.x, d.y) * 180.f / kPi : 0.f;
-    transform().setPosition(at + glm::vec3(0.f, height, 0.f));
+    transform().setPosition(at + glm::vec3(0.f, walking ? walkerHeight : height, 0.f));
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
     if (distanceText) distanceText->setText(std::to_string(static_cast<long>(std::lround(distance_))) + " m");
 }
@@ -172,6 +173,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)
         .field("height", &routeGuide::height)
+        .field("walkerHeight", &routeGuide::walkerHeight)
         .field("turnAhead", &routeGuide::turnAhead)
         .field("walkStraight", &routeGuide::walkStraight)
         .field("passRadius", &routeGuide::passRadius)

@@ -68,7 +68,7 @@ TEST_F(RouteGuideTest, PointsAlongTheRoadAndShowsTheTurnJustBeforeTheJunction) {
     EXPECT_NEAR(arrowYaw(), 90.f, 0.5f);
     EXPECT_EQ(text->text, "300 m");
     EXPECT_TRUE(text->gameObject().activeSelf());
-    EXPECT_NEAR(guide->transform().position().y, guide->height, 1e-4f) << "it floats over the player";
+    EXPECT_NEAR(guide->transform().position().y, guide->walkerHeight, 1e-4f) << "it floats over the player";
 
     standAt(80.f, 0.f);
     EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "20 m before the junction: still along the road";
