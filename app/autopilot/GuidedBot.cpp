@@ -29,11 +29,18 @@ constexpr double kIdleLimit = 90.0;
 constexpr float kPi = 3.14159265f;
 
 // Driving: the speeds a careful newcomer keeps (m/s), and how hard they plan to brake.
-constexpr float kCruise = 12.f;
-constexpr float kBend = 7.f;
-constexpr float kTurn = 4.5f;
+constexpr float kCruise = 11.f;
+constexpr float kBend = 6.f;
+constexpr float kTurn = 4.f;
 constexpr float kBraking = 3.f;
 constexpr float kSteerDeadband = 5.f;  // degrees the arrow may be off before a steering key goes down
+// How far ahead (seconds) a driver judges the arrow's swing.
+constexpr float kAnticipate = 0.45f;
+// Getting round something in the way: seconds backing off, then seconds steering out, of which
+// the last are steering back.
+constexpr double kBackOff = 3.0;
+constexpr double kDodge = 3.0;
+constexpr double kStraighten = 1.0;
 
 float wrap(float degrees) {
     while (degrees > 180.f) degrees -= 360.f;
@@ -107,7 +114,8 @@ public:
         idleSince_ = bestAt_ = now_;
         best_ = 1e9f;
         doing_ = "waiting";
-        reversingUntil_ = stalledSince_ = -1.0;
+        reversingUntil_ = stalledSince_ = dodgeUntil_ = lastTurnAt_ = -1.0;
+        turnRate_ = 0.f;
         turnSide_ = 1.f;
         fire_ = false;
     }
@@ -235,8 +243,14 @@ private:
 
     void drive(ScriptInputSource& in, const Sight& s) {
         doing_ = "driving";
+        // Backing off what blocked the way with the wheels turned, then past it on one side.
         if (now_ < reversingUntil_) {
-            keys_.drive(in, false, true, turnSide_ > 0.f, turnSide_ < 0.f);
+            keys_.drive(in, false, s.speed < 6.f, dodgeSide_ > 0.f, dodgeSide_ < 0.f);
+            return;
+        }
+        if (now_ < dodgeUntil_) {
+            const bool out = now_ < dodgeUntil_ - kStraighten;
+            keys_.drive(in, s.speed < kTurn, false, out == (dodgeSide_ < 0.f), out == (dodgeSide_ > 0.f));
             return;
         }
         float turn = s.turn;
@@ -250,13 +264,22 @@ private:
         const bool stopHere = s.distance < 3.f;
         const bool throttle = !stopHere && s.speed < wanted - 0.5f;
         const bool brake = s.speed > 1.f && (stopHere || s.speed > wanted + 1.5f);
-        const bool steer = !stopHere && off > kSteerDeadband;
-        keys_.drive(in, throttle, brake, steer && turn < 0.f, steer && turn > 0.f);
+        // Where the arrow will point in a moment, by how it swings: letting go of the key before
+        // the arrow comes straight keeps the engine from weaving.
+        if (lastTurnAt_ >= 0.0 && s.at > lastTurnAt_)
+            turnRate_ += ((turn - lastTurn_) / static_cast<float>(s.at - lastTurnAt_) - turnRate_) * 0.3f;
+        lastTurn_ = turn;
+        lastTurnAt_ = s.at;
+        const float ahead = turn + turnRate_ * kAnticipate;
+        const bool steer = !stopHere && std::abs(ahead) > kSteerDeadband;
+        keys_.drive(in, throttle, brake, steer && ahead < 0.f, steer && ahead > 0.f);
         // Pressing on without moving: back off a little, turning the other way.
         if (throttle && s.speed < 0.4f) {
             if (stalledSince_ < 0.0) stalledSince_ = now_;
             if (now_ - stalledSince_ > 2.0) {
-                reversingUntil_ = now_ + 1.4;
+                dodgeSide_ = -dodgeSide_;
+                reversingUntil_ = now_ + kBackOff;
+                dodgeUntil_ = reversingUntil_ + kDodge;
                 stalledSince_ = -1.0;
             }
         } else {
@@ -282,7 +305,10 @@ private:
     std::string doing_;
     bool fire_ = false;
     int walkWay_ = 0;  // 0 up, 1 right, 2 down, -1 left
-    double reversingUntil_ = -1.0, stalledSince_ = -1.0;
+    double reversingUntil_ = -1.0, stalledSince_ = -1.0, dodgeUntil_ = -1.0;
+    float dodgeSide_ = 1.f;
+    float lastTurn_ = 0.f, turnRate_ = 0.f;
+    double lastTurnAt_ = -1.0;  // the side the next way round goes, +1 right
     float turnSide_ = 1.f;
 };
 

@@ -115,14 +115,22 @@ void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
         distance_ += glm::length(p - prev);
         prev = p;
     }
-    // Show the first point that is not close at hand, so the arrow turns just before a
-    // junction rather than on top of it; the marker itself is always shown.
-    aim_ = route_.back();
-    for (const glm::vec2& p : route_)
-        if (glm::length(p - from) > turnAhead) {
-            aim_ = p;
+    // The arrow shows the spot `turnAhead` metres along the road's centreline from where the
+    // player is: it leads a player who drifted to the kerb back to the middle, and swings
+    // round a corner as the junction comes near rather than on top of it.
+    std::vector<glm::vec2> line;
+    line.push_back(walking && route_.size() == 1 ? from : roads_.empty() ? from : roads_.nearestOnRoad(from));
+    line.insert(line.end(), route_.begin(), route_.end());
+    aim_ = line.back();
+    float left = turnAhead;
+    for (std::size_t k = 1; k < line.size(); ++k) {
+        const float piece = glm::length(line[k] - line[k - 1]);
+        if (piece >= left) {
+            aim_ = line[k - 1] + (line[k] - line[k - 1]) * (left / piece);
             break;
         }
+        left -= piece;
+    }
 }
 
 void routeGuide::show(bool on) {

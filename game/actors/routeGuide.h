@@ -40,7 +40,7 @@ public:
     Ref<Image> flash;           // a full-screen tint that fades after a pass
     float height = 4.f;         // above a vehicle's position
     float walkerHeight = 2.2f;  // above a walker's: low enough for the on-foot camera to see
-    float turnAhead = 14.f;     // a junction this close: the arrow already shows the turn
+    float turnAhead = 18.f;     // the arrow shows the road this far ahead, so it turns before a junction
     float walkStraight = 45.f;  // a walker this close to the marker goes straight to it
     float passRadius = 14.f;    // a marker that goes while the player was this close was passed
     float flashTime = 0.5f;

@@ -74,13 +74,16 @@ TEST_F(RouteGuideTest, PointsAlongTheRoadAndShowsTheTurnJustBeforeTheJunction) {
     EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "20 m before the junction: still along the road";
 
     standAt(92.f, 0.f);
-    // 8 m before the junction the arrow already shows the way up the second road.
-    EXPECT_NEAR(arrowYaw(), std::atan2(8.f, 150.f) * 180.f / 3.14159265f, 0.5f);
+    // 8 m before the junction the arrow already swings up the second road.
+    EXPECT_NEAR(arrowYaw(), std::atan2(8.f, 6.f) * 180.f / 3.14159265f, 0.5f);
     EXPECT_EQ(text->text, "158 m");
 
     standAt(100.f, 60.f);
     EXPECT_NEAR(arrowYaw(), 0.f, 0.5f);
     EXPECT_EQ(text->text, "90 m");
+
+    standAt(104.f, 60.f);
+    EXPECT_LT(arrowYaw(), -10.f) << "off to the kerb: back towards the middle of the road";
 }
 
 TEST_F(RouteGuideTest, TheDistanceFallsAsThePlayerNearsTheMarker) {
