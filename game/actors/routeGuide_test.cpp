@@ -70,12 +70,13 @@ TEST_F(RouteGuideTest, PointsAlongTheRoadAndShowsTheTurnJustBeforeTheJunction) {
     EXPECT_TRUE(text->gameObject().activeSelf());
     EXPECT_NEAR(guide->transform().position().y, guide->walkerHeight, 1e-4f) << "it floats over the player";
 
-    standAt(80.f, 0.f);
-    EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "20 m before the junction: still along the road";
+    standAt(100.f - guide->turnAhead - 2.f, 0.f);
+    EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "farther from the junction than the arrow looks: still along the road";
 
     standAt(92.f, 0.f);
     // 8 m before the junction the arrow already swings up the second road.
-    EXPECT_NEAR(arrowYaw(), std::atan2(8.f, 6.f) * 180.f / 3.14159265f, 0.5f);
+    ASSERT_GT(guide->turnAhead, 8.f);
+    EXPECT_NEAR(arrowYaw(), std::atan2(8.f, guide->turnAhead - 8.f) * 180.f / 3.14159265f, 0.5f);
     EXPECT_EQ(text->text, "158 m");
 
     standAt(100.f, 60.f);
