@@ -46,9 +46,9 @@ played=(
   "bike_chase|bikes|1|1|20"
   "checkpoint_run|checkpoint|1|1|30"
   "switch_run|switch|1|1|25"
-  "guide_on_foot|fire|1|1|9|guided"
+  "guide_on_foot|fire|2|2|7|guided"
   "guide_driving|fire|2|2|30|guided"
-  "guide_turn|fire|1|1|21|guided"
+  "guide_turn|fire|1|1|18|guided"
   "guide_switch_run|switch|1|1|12|guided"
 )
 

@@ -47,7 +47,7 @@ def objects(markers, players, height=4.2):
             {"type": "Text", "text": "", "fontSize": 40, "alignment": "MiddleRight", "color": [1, 0.85, 0.1, 1],
              "raycastTarget": False}]),
         obj("Minimap", id="minimap", components=[
-            rect((1, 0), (-135, 135), (230, 230)), {"type": "miniMap", "guide": ref("guide", "routeGuide"), "frame": ref("minimapFrame")}],
+            rect((1, 0), (-135, 135), (230, 230)), {"type": "miniMap", "guide": ref("guide", "routeGuide"), "frame": ref("minimapFrame"), "routeWidth": 7, "dotSize": 14}],
             children=[obj("Frame", id="minimapFrame", components=[
                 stretch(), {"type": "Image", "color": [0.08, 0.1, 0.12, 0.72], "raycastTarget": False}])]),
     ]
