@@ -235,6 +235,40 @@ TEST_F(RoutineTest, StopCoroutineAndStopAllFreeTheFramesAtOnce) {
     EXPECT_THAT(takeJournal(), IsEmpty());
 }
 
+// Two hosts share the scheduler; stopping by handle in no particular order, reusing the freed
+// slots and stopping all of one host must leave exactly the other host's survivors running.
+TEST_F(RoutineTest, MixedStopsOnTwoHostsLeaveExactlyTheSurvivors) {
+    Host* other = go.addComponent<Host>();
+    std::vector<RoutineHandle> mine, theirs;
+    for (int i = 0; i < 40; ++i) {
+        mine.push_back(host->startCoroutine(endless("m" + std::to_string(i))));
+        theirs.push_back(other->startCoroutine(endless("t" + std::to_string(i))));
+    }
+    for (int i = 39; i >= 0; i -= 3) other->stopCoroutine(theirs[static_cast<size_t>(i)]);
+    for (int i = 0; i < 40; i += 2) host->stopCoroutine(mine[static_cast<size_t>(i)]);
+    for (int i = 0; i < 40; ++i) host->stopCoroutine(theirs[static_cast<size_t>(i)]);  // not its own: no effect
+    // New routines take the freed slots; the old handles to those slots stop nothing.
+    RoutineHandle late = other->startCoroutine(endless("late"));
+    other->stopCoroutine(theirs[39]);
+    host->stopCoroutine(mine[0]);
+    takeJournal();
+    host->stopAllCoroutines();
+    frame();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+        if ((39 - i) % 3 != 0) expected.push_back("t" + std::to_string(i) + " tick");
+    expected.push_back("late tick");
+    std::vector<std::string> got;
+    for (const std::string& line : takeJournal())
+        if (line.ends_with(" tick")) got.push_back(line);
+    EXPECT_THAT(got, ::testing::UnorderedElementsAreArray(expected));
+    EXPECT_EQ(engine.routines().runningCount(), expected.size());
+    EXPECT_TRUE(late.running());
+    for (const RoutineHandle& h : mine) EXPECT_FALSE(h.running());
+    other->stopAllCoroutines();
+    EXPECT_EQ(engine.routines().runningCount(), 0u);
+}
+
 TEST_F(RoutineTest, StoppingASuspendedParentFreesItsChildToo) {
     RoutineHandle h = host->startCoroutine(parent());
     takeJournal();

@@ -1,5 +1,6 @@
 #include "engine/net/ImageData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -14,7 +15,7 @@ std::optional<ImageData> refuse(std::string* error, std::string why) {
 }
 }  // namespace
 
-std::optional<ImageData> decodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<ImageData> decodeImage(std::span<const std::uint8_t> bytes, std::string* error, std::int64_t pixelLimit) {
     if (bytes.empty()) return refuse(error, "no image data");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return refuse(error, "image data too large");
     const int length = static_cast<int>(bytes.size());
@@ -23,7 +24,7 @@ std::optional<ImageData> decodeImage(std::span<const std::uint8_t> bytes, std::s
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
         return refuse(error, std::string("not an image: ") + stbi_failure_reason());
     if (w <= 0 || h <= 0 || w > maxImageSide || h > maxImageSide ||
-        static_cast<std::int64_t>(w) * h > maxImagePixels)
+        static_cast<std::int64_t>(w) * h > std::min(pixelLimit, maxImagePixels))
         return refuse(error, "image size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range");
 
     // Another module may flip its own loads for OpenGL; ours are always top row first.

@@ -121,7 +121,7 @@ void checkpoints_game::lookThat(Ref<Transform> trans) {
 void checkpoints_game::addCash(int maxValue) {
     if (scoreText) scoreText->text = std::to_string(score);
     // A scene that asks for less than the least pay gets the least pay.
-    playerPrefz::setCash(playerPrefz::getCash() + Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
+    playerPrefz::addCash(Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
     showCash();
 }
 

@@ -1,5 +1,7 @@
 #include "game/play/cashHandler.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Reflection.h"
@@ -15,7 +17,9 @@ void cashHandler::awake() {
 }
 
 void cashHandler::addCash(int cash) {
-    thisSessionCash += cash;
+    // Saturates like the stored balance: a sum past the int range would be undefined.
+    const long long sum = static_cast<long long>(thisSessionCash) + cash;
+    thisSessionCash = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     refresh();
 }
 

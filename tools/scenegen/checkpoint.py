@@ -196,6 +196,7 @@ def build(scene):
             "scoreText": ref("score", "Text"), "ExtraTimeText": ref("extraTime"),
             "cashText": ref("savedCash", "Text"), "Arrow": ref("arrow"), "animTruck": ref("animTruck")}]),
     ]
+    run.append(city.recovery(scene["objects"], ["car"], ["cp1", "cp2"]))
     guide_world, guide_hud = guide.objects(markers=[ref("cp1"), ref("cp2")], players=[ref("vehicles")])
     find(scene["objects"], "HUD")["children"].extend(guide_hud)
     scene["objects"] = world + scene["objects"] + run + driving_rig("car") + guide_world

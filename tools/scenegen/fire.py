@@ -662,7 +662,8 @@ def build(scene):
     world += city.build_city(reserved)
     world.append(obj("Landmarks", children=[station()] + [burning_building(l, k) for k, l in enumerate(levels)]))
     scene["objects"] = world + objects + [flow] + cast() + cutscenes(levels) + [dialogues(levels)] + \
-        pedestrians(levels) + [fire_game, fire_parts(), fire] + guide_world
+        pedestrians(levels) + [fire_game, fire_parts(), fire, city.recovery(objects, ["vehicle0", "vehicle1"], ["trigV"])] + \
+        guide_world
     return scene
 
 

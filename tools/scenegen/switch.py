@@ -144,6 +144,7 @@ def build(scene):
             "TransformsLevelStart": ref("starts"), "TransformsA": ref("switchPoints"), "TransformsB": ref("finalPoints"),
             "TransformsLevelThings": ref("levelThings"), "checkCyl1": ref("cyl1"), "checkCyl2": ref("cyl2")}]),
     ]
+    run.append(city.recovery(scene["objects"], ["vehicle0", "vehicle1"], ["cyl1", "cyl2"]))
     guide_world, guide_hud = guide.objects(markers=[ref("cyl2"), ref("cyl1")], players=[ref("vehicles")])
     find(scene["objects"], "HUD")["children"].extend(guide_hud)
     scene["objects"] = world + scene["objects"] + run + driving_rig("vehicle0") + guide_world
