@@ -36,11 +36,12 @@ constexpr float kBraking = 3.f;
 constexpr float kSteerDeadband = 5.f;  // degrees the arrow may be off before a steering key goes down
 // How far ahead (seconds) a driver judges the arrow's swing.
 constexpr float kAnticipate = 0.45f;
-// Getting round something in the way: seconds backing off, then seconds steering out, of which
-// the last are steering back.
+// Getting round something in the way: seconds backing off, then steering out, going on past it,
+// and steering back.
 constexpr double kBackOff = 3.0;
-constexpr double kDodge = 3.0;
-constexpr double kStraighten = 1.0;
+constexpr double kSteerOut = 1.2;
+constexpr double kGoPast = 2.5;
+constexpr double kSteerBack = 1.0;
 
 float wrap(float degrees) {
     while (degrees > 180.f) degrees -= 360.f;
@@ -249,8 +250,9 @@ private:
             return;
         }
         if (now_ < dodgeUntil_) {
-            const bool out = now_ < dodgeUntil_ - kStraighten;
-            keys_.drive(in, s.speed < kTurn, false, out == (dodgeSide_ < 0.f), out == (dodgeSide_ > 0.f));
+            const double left = dodgeUntil_ - now_;
+            const float side = left > kSteerBack + kGoPast ? dodgeSide_ : left > kSteerBack ? 0.f : -dodgeSide_;
+            keys_.drive(in, s.speed < kTurn, false, side < 0.f, side > 0.f);
             return;
         }
         float turn = s.turn;
@@ -279,7 +281,7 @@ private:
             if (now_ - stalledSince_ > 2.0) {
                 dodgeSide_ = -dodgeSide_;
                 reversingUntil_ = now_ + kBackOff;
-                dodgeUntil_ = reversingUntil_ + kDodge;
+                dodgeUntil_ = reversingUntil_ + kSteerOut + kGoPast + kSteerBack;
                 stalledSince_ = -1.0;
             }
         } else {
