@@ -9,7 +9,7 @@
 namespace cf::autopilot {
 
 std::unique_ptr<ModeBot> makeModeBot(std::string_view mode, std::string_view kind) {
-    if (kind == "guided") return mode == "fire" || mode == "switch" || mode == "checkpoint" ? makeGuidedBot() : nullptr;
+    if (kind == "guided") return mode == "fire" || mode == "switch" ? makeGuidedBot() : nullptr;
     if (kind != "default") return nullptr;
     if (mode == "fire") return makeFireBot();
     if (mode == "tank") return makeTankBot();
