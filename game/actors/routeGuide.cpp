@@ -25,6 +25,7 @@ namespace {
 constexpr float kParkedBelow = -20.f;
 constexpr float kFlashAlpha = 0.45f;
 constexpr float kPi = 3.14159265f;
+constexpr float kReplanEvery = 1.f;  // metres
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
@@ -96,7 +97,16 @@ void routeGuide::lateUpdate() {
     const glm::vec2 from = flat(at), to = flat(marker->transform().position());
     lastDirect_ = std::min(lastDirect_, glm::length(to - from));
     const bool walking = player->getComponent<Character_Controller>() != nullptr;
-    plan(from, to, walking);
+    // The way is worked out again once the player has gone a metre, or the marker or who is
+    // followed has changed: in between, the last one is as good.
+    const bool stale = !guiding_ || walking != plannedWalking_ || glm::length(from - plannedFrom_) >= kReplanEvery ||
+                       glm::length(to - plannedTo_) > 1e-3f;
+    if (stale) {
+        plan(from, to, walking);
+        plannedFrom_ = from;
+        plannedTo_ = to;
+        plannedWalking_ = walking;
+    }
     guiding_ = true;
     show(true);
     const glm::vec2 d = aim_ - from;

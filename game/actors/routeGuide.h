@@ -82,6 +82,8 @@ private:
     glm::vec2 aim_{0.f};
     float distance_ = 0.f;
     bool guiding_ = false;
+    glm::vec2 plannedFrom_{0.f}, plannedTo_{0.f};
+    bool plannedWalking_ = false;
     // The marker of the last frame, where it stood and how close the player came to it.
     Ref<GameObject> lastMarker_;
     glm::vec3 lastMarkerAt_{0.f};
