@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptInputSource.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Screen.h"
 
 namespace cf::autopilot {
 
@@ -27,6 +28,8 @@ constexpr float kHeadway = 5.f;
 // Nothing to follow and no fire on screen for this long.
 constexpr double kIdleLimit = 90.0;
 constexpr float kPi = 3.14159265f;
+// The arrow over the player is this close to the camera that follows them (metres).
+constexpr float kNearby = 40.f;
 
 // Driving: the speeds a careful newcomer keeps (m/s), and how hard they plan to brake.
 constexpr float kCruise = 11.f;
@@ -186,6 +189,13 @@ private:
         hands.input().clearAxis("Vertical");
     }
 
+    static bool inPicture(const Camera& cam, glm::vec3 at) {
+        const glm::vec2 screen = cf::Screen::size();
+        const glm::vec3 p = cam.worldToScreenPoint(at, screen);
+        // Over the player's head it may be above the top edge when the camera is pulled in close.
+        return p.z > 0.f && p.z < kNearby && p.x >= 0.f && p.x <= screen.x && p.y >= 0.f;
+    }
+
     bool fireShowing() { return spray_[0].showing() || spray_[1].showing() || fireOk_.showing(); }
 
     Sight look() {
@@ -193,7 +203,9 @@ private:
         s.at = now_;
         GameObject* arrow = arrow_.get();
         const Camera* cam = screenCamera();
-        if (!showing(arrow) || cam == nullptr) {
+        // The arrow must be in the view, close by: while a cutscene's camera looks at the fire
+        // there is nothing to follow.
+        if (!showing(arrow) || cam == nullptr || !inPicture(*cam, arrow->transform().position())) {
             lastArrowAt_.reset();
             return s;
         }

@@ -7,7 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/autopilot/BotTesting.h"
+#include "app/autopilot/GuidedBot.h"
 #include "app/testing/GameRun.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/actors/routeGuide.h"
+#include "game/play/gameUIController.h"
+#include "game/progress/playerPrefz.h"
 
 namespace cf {
 namespace {
@@ -74,6 +85,60 @@ TEST_F(GuidedRun, AModeWithoutMarkersHasNoGuidedPlayer) {
     EXPECT_NE(run({"--autoplay", "--bot", "guided", "--mode", "tank"}), 0);
     EXPECT_TRUE(hasLineContaining(log(), "E autoplay: no guided bot plays the tank mode", ""))
         << testing::readFile(logFile());
+}
+
+// The first fire level in the test's own engine, played by the guided player: whatever camera is
+// on screen, on foot in the station's bay or behind the engine in the streets, it is never inside
+// a wall or a body, and the guide's distance comes down leg by leg.
+class GuidedLevel : public autopilot::testing::BotSceneTest {};
+
+TEST_F(GuidedLevel, TheCameraOnScreenIsNeverInsideAColliderWhileTheGuideLeadsTheWay) {
+    playerPrefz::setOpenLevels(10);
+    playerPrefz::setCurrentLevel(1, 1);
+    engine_.scenes().loadSceneFileNow("scenes/3_gameplay_fire.json");
+    for (int i = 0; i < 3; ++i) engine_.tick(1.f / 60.f);
+    gameUIController::instance->OK_gameplayStart();
+    autopilot::testing::ScriptHands hands(*input_);
+    autopilot::Frame frame{engine_, hands, 1};
+    auto bot = autopilot::makeGuidedBot();
+    bot->begin(frame);
+    GameObject* fire = GameObject::findAllByName("FireScene", true).front();
+    int framesInside = 0, guidedFrames = 0;
+    std::string where;
+    float lastDistance = 1e9f;
+    int closer = 0, farther = 0;
+    double t = 0.0;
+    for (; t < 140.0 && !fire->activeInHierarchy(); t += 1.0 / 60.0) {
+        frame.levelTime = t;
+        bot->play(frame);
+        engine_.tick(1.f / 60.f);
+        const std::vector<Camera*> cams = Camera::allCameras();
+        ASSERT_FALSE(cams.empty());
+        const glm::vec3 eye = cams.back()->transform().position();
+        for (Collider* c : Physics::overlapSphere(eye, 0.1f, Physics::kDefaultRaycastLayers, QueryTriggers::Ignore)) {
+            ++framesInside;
+            if (where.empty()) {
+                const glm::vec3 at = c->transform().position();
+                where = cams.back()->gameObject().name() + " at (" + std::to_string(eye.x) + ", " + std::to_string(eye.y) + ", " +
+                        std::to_string(eye.z) + ") inside " + c->gameObject().name() + " at (" + std::to_string(at.x) + ", " +
+                        std::to_string(at.y) + ", " + std::to_string(at.z) + "), " + std::to_string(t) + " s";
+            }
+        }
+        if (const routeGuide* g = routeGuide::instance.get(); g != nullptr && g->guiding()) {
+            // Every half second: how the distance went.
+            if (++guidedFrames % 30 == 0) {
+                if (g->distance() < lastDistance - 1.f) ++closer;
+                else if (g->distance() > lastDistance + 1.f) ++farther;
+                lastDistance = g->distance();
+            }
+        }
+    }
+    bot->end(frame);
+    EXPECT_TRUE(fire->activeInHierarchy()) << "the level reaches the fire; " << bot->progress();
+    EXPECT_EQ(framesInside, 0) << where;
+    EXPECT_GT(guidedFrames, 600) << "the guide showed the way most of the time";
+    // Farther only when a marker is reached and the next one shows; closer nearly all the way.
+    EXPECT_GT(closer, 5 * farther) << closer << " times closer, " << farther << " farther";
 }
 
 }  // namespace
