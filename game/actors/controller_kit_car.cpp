@@ -94,7 +94,10 @@ void controller_kit_car::putAway(GameObject& car) {
 
 void controller_kit_car::setVehicleCamera(Ref<GameObject> g) {
     if (!vehicleCamera || !g) return;
-    if (auto* cam = vehicleCamera->getComponent<VehicleCamera>()) cam->target = &g->transform();
+    if (auto* cam = vehicleCamera->getComponent<VehicleCamera>()) {
+        cam->target = &g->transform();
+        cam->snapBehind();
+    }
 }
 
 void controller_kit_car::disableCar(Ref<GameObject> playerCar) {
