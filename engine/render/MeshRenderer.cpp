@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/AssetCodecs.h"
 #include "engine/core/Reflector.h"
 #include "engine/json/Value.h"
 
