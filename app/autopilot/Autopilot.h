@@ -70,6 +70,7 @@ private:
     void continueOffer();
     void endLevel(bool passed);
     bool press(Widget& widget);
+    bool closeAnAdThatWaits();
     bool ready() const { return now_ >= readyAt_; }
     void moved() { lastMove_ = now_; }
     void stop(int code, const std::string& why);
