@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
+#include "game/play/backKey.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
 #include "suite/ads/crosspromotion/CrossPromoClientController.h"
@@ -55,8 +56,13 @@ void mainMenu::start() {
 }
 
 void mainMenu::update() {
-    // The device's back key asks before leaving, like the exit button.
-    if (Input::getKeyUp(KeyCode::Escape)) ButtonExit();
+    // The device's back key asks before leaving, like the exit button; pressed again while a
+    // panel is up, it closes the panel.
+    if (!backKey::pressed() || backKey::closeAlert()) return;
+    if ((PanelExit && PanelExit->activeInHierarchy()) || (PanelMoreGames && PanelMoreGames->activeInHierarchy()))
+        ButtonNo_Exit();
+    else
+        ButtonExit();
 }
 
 void mainMenu::playButton() {

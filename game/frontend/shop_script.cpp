@@ -200,6 +200,26 @@ void shop_script::backButton() { setAll(listShop, false); }
 
 void shop_script::zNextShop() { setAll(nextShop, true); }
 
+bool shop_script::backOneStep() {
+    if (!gameObject().activeInHierarchy()) return false;
+    const auto open = [](const Ref<GameObject>& go) { return go && go->activeInHierarchy(); };
+    if (open(buyPanel) || open(panelPurchaseAfter)) {
+        buyButtonNo();
+        return true;
+    }
+    backButton();
+    // The shop whose play button led here comes back, one screen up the way the player came.
+    for (shop_script* shop : GameObject::findObjectsOfType<shop_script>(true)) {
+        if (shop == this) continue;
+        for (const Ref<GameObject>& next : shop->nextShop)
+            if (next.get() == &gameObject()) {
+                setAll(shop->listShop, true);
+                return true;
+            }
+    }
+    return true;
+}
+
 void shop_script::zNextScene() {
     if (levelSelection* screen = GameObject::findObjectOfType<levelSelection>(true)) screen->realPlay();
     else Log::error("shop_script on '" + name() + "': no levelSelection in the scene to start the level");

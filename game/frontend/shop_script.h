@@ -76,6 +76,9 @@ public:
     void giveReward();
     void backButton();
     void zNextShop();
+    // The back key on this shop: closes its open question, else leaves it for the shop (or the
+    // screen) it was reached from. False when the shop is not open.
+    bool backOneStep();
     void zNextScene();
     void buttonGallonRefresh() {}
 
