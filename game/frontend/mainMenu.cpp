@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "game/play/backKey.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
@@ -46,7 +47,11 @@ void hideIcons() {
 
 }  // namespace
 
-void mainMenu::awake() { adszManager::newGames(true); }
+void mainMenu::awake() {
+    adszManager::newGames(true);
+    for (const Ref<GameObject>& dialog : {PanelExit, PanelMoreGames})
+        if (dialog && !dialog->getComponent<ModalPanel>()) dialog->addComponent<ModalPanel>();
+}
 
 void mainMenu::start() {
     setActive(loadingPanel, false);

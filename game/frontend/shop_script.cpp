@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/levelSelection.h"
 #include "game/progress/playerPrefz.h"
@@ -47,6 +48,13 @@ bool shop_script::owned(int x) const {
 int shop_script::priceOf(int x) const {
     if (x < 0 || x >= static_cast<int>(pricesWeapons.size())) return -1;
     return pricesWeapons[static_cast<std::size_t>(x)];
+}
+
+void shop_script::awake() {
+    // Both of the shop's questions hold every press while they are up, so nothing behind them
+    // (the video button, the arrows) can be pressed by a finger that misses the box.
+    for (const Ref<GameObject>& dialog : {buyPanel, panelPurchaseAfter})
+        if (dialog && !dialog->getComponent<ModalPanel>()) dialog->addComponent<ModalPanel>();
 }
 
 void shop_script::start() {
@@ -112,6 +120,8 @@ void shop_script::buyButtonYes() {
         return;
     }
     if (!playerPrefz::deductCash(price)) {
+        // The question is answered: the note replaces it rather than stacking on it.
+        setActive(buyPanel, false);
         setActive(panelPurchaseAfter, true);
         return;
     }

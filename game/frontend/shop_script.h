@@ -59,6 +59,7 @@ public:
     Ref<Image> imgStamina;
     Ref<Image> img3rd;
 
+    void awake() override;
     void start() override;
 
     void left();

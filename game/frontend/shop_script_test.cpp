@@ -114,9 +114,10 @@ TEST_F(ShopTest, APurchaseTheBalanceDoesNotCoverChangesNothing) {
     EXPECT_FALSE(PlayerPrefs::hasKey("GUNS3"));
     EXPECT_FALSE(PlayerPrefs::hasKey("GUNS"));
     EXPECT_TRUE(active("VehicleShop/NoCashPanel"));
+    EXPECT_FALSE(active("VehicleShop/BuyPanel")) << "the note replaces the answered question, not stacked on it";
     EXPECT_EQ(view("VehicleShop"), "0001 Buy Lock");
     EXPECT_EQ(events(), std::vector<std::string>{});
-    click("VehicleShop/BuyPanel/BuyNo");
+    click("VehicleShop/NoCashPanel/NoCashClose");
     EXPECT_FALSE(active("VehicleShop/NoCashPanel"));
     EXPECT_FALSE(active("VehicleShop/BuyPanel"));
 }
