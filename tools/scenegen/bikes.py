@@ -14,6 +14,8 @@ What the game and the bot rely on:
 """
 import math
 
+import shops
+
 from effects import tween
 from scenelib import box, component, find, mesh, obj, ref
 
@@ -228,3 +230,9 @@ def build(scene):
     objects.append(player_bike())
     objects.append(camera())
     return scene
+
+
+def level_selection(scene):
+    """This mode's level selection: its own vehicles, and no extinguishers to choose."""
+    shops.name_vehicles(scene, 'CHOOSE YOUR BIKE', ['Trail Bike', 'Enduro Bike', 'Motocross Bike', 'Rally Raider'])
+    return shops.without_items(scene)

@@ -10,6 +10,7 @@ car (tagged "Player") drives in.
 The driving rig (car, cameras, hand-over) and the HUD helpers are shared with switch.py.
 """
 import city
+import shops
 from city import street
 from scenelib import obj, ref, box, find, component
 
@@ -200,3 +201,9 @@ def build(scene):
     run.append(city.recovery(scene["objects"], ["car"], ["cp1", "cp2"]))
     scene["objects"] = world + scene["objects"] + run + driving_rig("car")
     return scene
+
+
+def level_selection(scene):
+    """This mode's level selection: its own vehicles, and no extinguishers to choose."""
+    shops.name_vehicles(scene, 'CHOOSE YOUR TRUCK', ['Bin Lorry', 'Skip Truck', 'Compactor', 'Roll-off Hauler'])
+    return shops.without_items(scene)

@@ -11,6 +11,7 @@ is tagged "trigger2", which the truck's contact rules turn into stoppedAtLocatio
 import math
 
 import city
+import shops
 from city import street
 from checkpoint import car, checkpoint_volume, driving_controls_only, driving_rig, set_levels, stretch, TRIGGER_LAYER
 from scenelib import obj, ref, box, find
@@ -146,6 +147,12 @@ def build(scene):
     run.append(city.recovery(scene["objects"], ["vehicle0", "vehicle1"], ["cyl1", "cyl2"]))
     scene["objects"] = world + scene["objects"] + run + driving_rig("vehicle0")
     return scene
+
+
+def level_selection(scene):
+    """This mode's level selection: its own vehicles, and no extinguishers to choose."""
+    shops.name_vehicles(scene, 'CHOOSE YOUR CAR', ['City Car', 'Estate Car', 'Pick-up', 'Sports Car'])
+    return shops.without_items(scene)
 
 
 def summary():

@@ -1,0 +1,28 @@
+"""The level selection's shops dressed for a mode: each mode's screen names that mode's own
+vehicles, and the modes without an item to choose go from the vehicle shop straight into the
+level instead of through the fire missions' extinguisher shop."""
+from scenelib import component, find, find_by_id
+
+
+def name_vehicles(scene, title, names, colours=None):
+    """The vehicle shop's title and the names (and body colours) of its four entries."""
+    objects = scene["objects"]
+    shop = find(objects, "VehicleShop")
+    find(shop["children"], "Title")["components"][1]["text"] = title
+    entries = find_by_id(objects, "vshop_list")["children"]
+    for k, entry in enumerate(entries):
+        find(entry["children"], "Name")["components"][1]["text"] = names[k]
+        if colours:
+            component(find(entry["children"], "Body"), "Image")["color"] = colours[k]
+    return scene
+
+
+def without_items(scene):
+    """The vehicle shop's PLAY starts the level: the mode has nothing to choose after it, and
+    the extinguisher shop goes."""
+    scene["objects"] = [o for o in scene["objects"] if o.get("name") != "ExtinguisherShop"]
+    vshop = find(scene["objects"], "VehicleShop")
+    component(vshop, "shop_script")["nextTask"] = [
+        {"target": "vshop", "component": "shop_script", "method": "zNextScene"}]
+    component(vshop, "shop_script")["nextShop"] = []
+    return scene
