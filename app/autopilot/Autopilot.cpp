@@ -88,16 +88,24 @@ bool Autopilot::press(Widget& widget) {
 }
 
 // An ad that waits for its Close button (an interstitial in a window: only a headless one
-// closes by itself) is closed, as a player closes it; a rewarded video is watched to its end.
+// closes by itself; the cross promotion's own interstitial always waits) is closed, as a player
+// closes it; a rewarded video is watched to its end.
 bool Autopilot::closeAnAdThatWaits() {
-    GameObject* overlay = findObject("AdOverlay");
-    if (!showing(overlay)) return false;
-    const AdOverlayPanel* panel = overlay->getComponent<AdOverlayPanel>();
-    if (panel == nullptr || panel->remainingSeconds() >= 0.f) return false;
-    waitingFor_ = "the ad's Close button";
-    Widget close("AdOverlay/Close");
-    press(close);
-    return true;
+    if (GameObject* overlay = findObject("AdOverlay"); showing(overlay)) {
+        const AdOverlayPanel* panel = overlay->getComponent<AdOverlayPanel>();
+        if (panel == nullptr || panel->remainingSeconds() >= 0.f) return false;
+        waitingFor_ = "the ad's Close button";
+        Widget close("AdOverlay/Close");
+        press(close);
+        return true;
+    }
+    if (showing(findObject("TolmoAllPluginsDonotDestroy/CrossPromoInterstitial/InterstitialPanel"))) {
+        waitingFor_ = "the cross promotion's Close button";
+        Widget close("TolmoAllPluginsDonotDestroy/CrossPromoInterstitial/InterstitialPanel/Close");
+        press(close);
+        return true;
+    }
+    return false;
 }
 
 void Autopilot::beforeFrame(double elapsed) {
