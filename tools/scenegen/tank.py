@@ -267,6 +267,8 @@ def adapt_spine(scene):
     find(hud["children"], "DrivingControls")["active"] = False
     find(objects, "CashHUD")["id"] = "cashHud"
     hud["children"].extend(hud_widgets())
+    # The run ends when the tank is wrecked as often as when the clock runs out.
+    component(find(find(objects, "ContinuePanel")["children"], "Title"), "Text")["text"] = "Run over! Continue?"
     # The run's own read-out is the one called DistanceText.
     find(find(objects, "FailPanel")["children"], "DistanceText")["name"] = "FailDistanceText"
     canvas = find(objects, "Canvas")
