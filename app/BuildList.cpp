@@ -10,9 +10,8 @@ namespace fs = std::filesystem;
 namespace {
 std::vector<std::string> scenesOf(std::string_view mode) {
     // Every mode's level selection names its own vehicles (and the tank run's item buttons pick
-    // its sub-mode); the fire missions' screen is the one the others are made from.
-    const std::string selection =
-        mode == "fire" ? "scenes/2_level_selection.json" : "scenes/2_level_selection_" + std::string(mode) + ".json";
+    // its sub-mode); all are made from the shared scenes/2_level_selection.json.
+    const std::string selection = "scenes/2_level_selection_" + std::string(mode) + ".json";
     return {"scenes/0_splash.json", "scenes/1_main_menu.json", selection,
             "scenes/3_gameplay_" + std::string(mode) + ".json"};
 }

@@ -26,3 +26,27 @@ def without_items(scene):
         {"target": "vshop", "component": "shop_script", "method": "zNextScene"}]
     component(vshop, "shop_script")["nextShop"] = []
     return scene
+
+
+def tidy(scene):
+    """Texts that fit their places: the extinguisher entries' two lines clear of the row title
+    below them, and each locked item's padlock in its button's corner instead of over its name."""
+    objects = scene["objects"]
+    shop = next((o for o in objects if o.get("name") == "ExtinguisherShop"), None)
+    if shop is None:
+        return scene
+    for entry in find_by_id(objects, "eshop_list")["children"]:
+        for name, y, size in (("Body", 62, [120, 140]), ("Name", -78, None), ("Info", -122, None)):
+            part = next((c for c in entry.get("children", []) if c.get("name") == name), None)
+            if part is None:
+                continue
+            rect = component(part, "RectTransform")
+            rect["anchoredPosition"] = [rect["anchoredPosition"][0], y]
+            if size:
+                rect["sizeDelta"] = size
+    for item in find_by_id(objects, "eshop_items")["children"]:
+        lock = next((c for c in item.get("children", []) if c.get("name") == "Lock"), None)
+        if lock is not None:
+            rect = component(lock, "RectTransform")
+            rect.update({"anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-26, -26], "sizeDelta": [44, 44]})
+    return scene
