@@ -31,6 +31,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/progress/unsavedProgressNotice.h"
 #include "engine/render/OnScreenControls.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -150,6 +151,8 @@ private:
             if (script_) script_->beforeFrame(frames_, elapsed());
             if (autoplay_) autoplay_->beforeFrame(elapsed());
             if (over()) break;
+            PlayerPrefs::retryUnsaved();
+            unsavedProgressNotice::showWhenUnsaved();
             if (window_) {
                 // The display paces a window (the swap waits for it); the frame time is what
                 // really passed, and never more than 60 frames a second where it does not wait.
@@ -232,6 +235,10 @@ int runGame(const Options& options) {
         code = run();
     }
     PlayerPrefs::save();
+    if (PlayerPrefs::hasUnsaved()) {
+        Log::error("prefs: progress could not be saved");
+        if (code == 0) code = 1;
+    }
     PlayerPrefs::close();
     Log::toStdout();
     return code;

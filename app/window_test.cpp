@@ -70,8 +70,9 @@ struct Picture {
 class Pictures : public ::testing::Test {
 protected:
     int run(std::vector<std::string> extra, const std::string& video = "offscreen") {
+        // Never the real publisher: a local port that refuses at once.
         std::vector<std::string> argv = {binary().string(), "--data-dir", (dir_ / "data").string(), "--log",
-                                         logFile().string()};
+                                         logFile().string(), "--config-base", "http://127.0.0.1:9/"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return spawn(argv, dir_ / "stdout.txt", video);
     }
@@ -138,7 +139,7 @@ TEST_F(Pictures, APictureThatCannotBeWrittenFailsTheRun) {
 // In a window an interstitial waits for its Close button (only a headless run closes it by
 // itself): the bot closes it as a player would and goes on into the level.
 TEST_F(Pictures, AWindowedAutoplayClosesTheAdsThatWaitAndPlaysOn) {
-    const int rc = run({"--autoplay", "--seconds", "25", "--config-base", "http://127.0.0.1:9/"});
+    const int rc = run({"--autoplay", "--seconds", "25"});
     ASSERT_EQ(rc, 0) << log();
     const std::string text = log();
     EXPECT_NE(text.find("ShowInterstitial()"), std::string::npos) << "an ad stood in the way";

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 build=${CITYFIRE_BUILD:-build/release}
 if [ ! -x "$build/app/cityfire" ] || [ -z "${CITYFIRE_NO_BUILD:-}" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j"$(nproc)" --target cityfire >/dev/null
 fi
 game="$build/app/cityfire"

@@ -202,7 +202,7 @@ void shop_script::watchVideo() {
 }
 
 void shop_script::giveReward() {
-    playerPrefz::setCash(playerPrefz::getCash() + kVideoBonus);
+    playerPrefz::addCash(kVideoBonus);
     refreshCash();
 }
 

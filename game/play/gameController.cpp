@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Handheld.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/play/fuelHandling.h"
@@ -128,9 +129,12 @@ void gameController::LevelPassed() {
         ui->hideControls();
     }
     commonGamePlayOver();
+    // The level's result is one unit in the store: the next level never opens without its
+    // reward and its session count, nor the other way round.
+    const PlayerPrefs::Batch result;
     // Replaying an older level never changes the open count.
     if (currentLevel >= playerPrefz::getOpenLevels()) playerPrefz::setOpenLevels(currentLevel + 1);
-    playerPrefz::setCash(playerPrefz::getCash() + passReward(currentLevel));
+    playerPrefz::addCash(passReward(currentLevel));
     gpEndCommon(true);
 }
 
