@@ -121,7 +121,8 @@ TweenRequest readTweenArgs(const TweenArgs& args, std::string_view vectorName, s
     if (const auto v = in.named<LoopType>("looptype", loopTypeFromName, loopTypeFromIndex, "none, loop or pingPong"))
         r.timing.loop = *v;
 
-    for (const auto& [name, value] : args.values()) {
+    for (const auto& entry : args.values()) {
+        const auto& name = entry.first;  // a plain name: clang 14 cannot capture a structured binding
         const bool known = sameName(name, vectorName) ||
                            std::any_of(std::begin(knownNames), std::end(knownNames),
                                        [&](std::string_view k) { return sameName(k, name); });

@@ -2,6 +2,7 @@
 
 #include "engine/platform/DamagedFile.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/StoredCell.h"
 
 #include <algorithm>
@@ -181,6 +182,11 @@ struct KeyValueStore::Impl {
     template <typename Reader>
     auto read(std::string_view key, Reader reader) -> decltype(reader(StoredCell{}));
     int write(std::string_view key, const char* kind, auto bindValue);
+    // A write SQLite has taken: a target whose files are not durable by themselves saves them.
+    int acknowledged(int rc) {
+        if (rc == SQLITE_DONE && persistent) platform::storeWritten(file);
+        return rc;
+    }
 };
 
 void KeyValueStore::Impl::start() {
@@ -308,7 +314,7 @@ auto KeyValueStore::Impl::read(std::string_view key, Reader reader) -> decltype(
 }
 
 int KeyValueStore::Impl::write(std::string_view key, const char* kind, auto bindValue) {
-    return run(
+    return acknowledged(run(
         [&] {
             sqlite3_stmt* const set = statements.set.get();
             const InUse inUse(set);
@@ -317,7 +323,7 @@ int KeyValueStore::Impl::write(std::string_view key, const char* kind, auto bind
             if (rc == SQLITE_OK) rc = bindValue(set);
             return rc == SQLITE_OK ? sqlite3_step(set) : rc;
         },
-        "writing", key);
+        "writing", key));
 }
 
 KeyValueStore::KeyValueStore(const fs::path& dataDir) : impl_(std::make_unique<Impl>()) {
@@ -388,7 +394,7 @@ bool KeyValueStore::deleteKey(std::string_view key) {
             return bound == SQLITE_OK ? sqlite3_step(remove) : bound;
         },
         "deleting", key);
-    return rc == SQLITE_DONE;
+    return impl_->acknowledged(rc) == SQLITE_DONE;
 }
 
 bool KeyValueStore::deleteAll() {
@@ -400,7 +406,7 @@ bool KeyValueStore::deleteAll() {
             return sqlite3_step(removeAll);
         },
         "deleting", "every key");
-    return rc == SQLITE_DONE;
+    return impl_->acknowledged(rc) == SQLITE_DONE;
 }
 
 bool KeyValueStore::save() {

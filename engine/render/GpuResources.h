@@ -22,6 +22,14 @@ namespace cf {
 class Texture2D;
 class Sprite;
 
+// The renderer's shaders without their version line (gl::shaderHeader() puts it in front).
+struct ShaderStage {
+    const char* program;
+    bool vertex;  // else fragment
+    const char* body;
+};
+const std::vector<ShaderStage>& builtInShaders();
+
 class ShaderProgram {
 public:
     ShaderProgram(const char* vertex, const char* fragment);  // throws with the compile log
