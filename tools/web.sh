@@ -77,6 +77,11 @@ case "${1:-build}" in
     serve)
         [ -f build/web/index.html ] || { echo "no build/web: run bash tools/web.sh build first" >&2; exit 1; }
         exec python3 tools/web/serve.py build/web "${2:-8080}" --site ;;
-    test) exec node tools/web/test/run.mjs "${@:2}" ;;
+    test)
+        # puppeteer-core drives the system's chromium; it must never fetch a browser of its own.
+        if [ ! -d tools/web/test/node_modules/puppeteer-core ]; then
+            (cd tools/web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+        fi
+        exec node --test-reporter=spec tools/web/test/run.mjs "${@:2}" ;;
     *) echo "usage: bash tools/web.sh build|serve [PORT]|test" >&2; exit 2 ;;
 esac
