@@ -5,6 +5,8 @@
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  let started = false;
 
   function fail(message, canRetry) {
     $('loading').classList.add('hidden');
@@ -26,7 +28,8 @@
     const args = [];
     const flags = { 'autoplay': '--autoplay', 'dev-aids': '--dev-aids' };
     const values = { 'level': '--level', 'count': '--count', 'mode': '--mode', 'config-base': '--config-base',
-                     'ads-fill': '--ads-fill', 'speed': '--speed', 'seconds': '--seconds', 'frames': '--frames' };
+                     'ads-fill': '--ads-fill', 'speed': '--speed', 'seconds': '--seconds', 'frames': '--frames',
+                     'scene': '--scene', 'snapshot': '--snapshot' };
     for (const [key, value] of q) {
       if (key in flags) {
         if (value === '' || value === '1' || value === 'true') args.push(flags[key]);
@@ -133,6 +136,8 @@
         console.error('E store: this browser refuses storage (' + err + '); progress lasts until the tab closes');
         notice('This browser keeps no data for this page: your progress lasts until the tab closes.');
       }
+      // Tools (the frame-time measurement) may prepare the store here, before the game reads it.
+      if (typeof window.cityfireBeforeStart === 'function') window.cityfireBeforeStart(FS);
       module.removeRunDependency('cityfire-store');
     });
   }

@@ -47,7 +47,7 @@ function launch(profile) {
     userDataDir: profile,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
            '--autoplay-policy=no-user-gesture-required', '--window-size=1280,720'],
-    defaultViewport: { width: 1280, height: 720 },
+    defaultViewport: { width: 1280, height: 720, hasTouch: true },
     protocolTimeout: 600000,
   });
 }
@@ -177,4 +177,49 @@ test('progress survives a restart of the browser (level 2 open, read back from I
     await other.close();
     rmSync(fresh, { recursive: true, force: true });
   }
+});
+
+// Plays the gameplay scene for a few seconds, holding a finger at `hold` (or none), and returns
+// where the walking player ended up (from the run's snapshot).
+async function playerAfter(on, hold) {
+  const snapshot = '/data/joystick.json';
+  const { page, until } = await open(on, `?scene=3&frames=1200&speed=3&snapshot=${snapshot}&config-base=${deadBase}`);
+  await until(/^I levNo: +1$/);
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.touchscreen.tap(640, 540);  // the mission panel's OK
+  await new Promise((r) => setTimeout(r, 500));
+  const cdp = await page.createCDPSession();
+  if (hold) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: hold.x, y: hold.y, id: 1 }] });
+    for (let i = 0; i < 6; i++) {
+      await new Promise((r) => setTimeout(r, 150));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: hold.x, y: hold.y + (i % 2), id: 1 }] });
+    }
+  }
+  const text = await page.waitForFunction((file) => {
+    try { return window.Module.FS.readFile(file, { encoding: 'utf8' }); } catch (e) { return null; }
+  }, { timeout: 240000, polling: 250 }, snapshot).then((h) => h.jsonValue());
+  if (hold) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.close();
+  const doc = JSON.parse(text);
+  const walker = doc.objects.find((o) => o.components.includes('CharacterController') && o.activeInHierarchy);
+  assert.ok(walker, 'no walking player in the snapshot');
+  return walker.position;
+}
+
+test('a touch held on the on-screen joystick moves the player', async () => {
+  // A profile of its own: level 1, on foot, with the mission panel first.
+  const fresh = mkdtempSync(path.join(tmpdir(), 'cityfire-browser-'));
+  const own = await launch(fresh);
+  let still, pushed;
+  try {
+    still = await playerAfter(own, null);
+    // The joystick sits bottom left; a finger above its centre pushes it forward.
+    pushed = await playerAfter(own, { x: 190, y: 430 });
+  } finally {
+    await own.close();
+    rmSync(fresh, { recursive: true, force: true });
+  }
+  const moved = Math.hypot(pushed[0] - still[0], pushed[2] - still[2]);
+  assert.ok(moved > 1, `the player moved ${moved.toFixed(2)} m with the joystick held (still ${still}, pushed ${pushed})`);
 });
