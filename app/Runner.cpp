@@ -33,6 +33,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/progress/unsavedProgressNotice.h"
 #include "engine/render/OnScreenControls.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -154,6 +155,8 @@ public:
         if (script_) script_->beforeFrame(frames_, elapsed());
         if (autoplay_) autoplay_->beforeFrame(elapsed());
         if (over()) return false;
+        PlayerPrefs::retryUnsaved();
+        unsavedProgressNotice::showWhenUnsaved();
         if (window_) {
             // The display paces a window (the swap waits for it); the frame time is what
             // really passed, and never more than 60 frames a second where it does not wait.
@@ -181,6 +184,8 @@ public:
             if (script_) script_->beforeFrame(frames_, elapsed());
             if (autoplay_) autoplay_->beforeFrame(elapsed());
             if (over()) return false;
+            PlayerPrefs::retryUnsaved();
+            unsavedProgressNotice::showWhenUnsaved();
             RenderSystem::get().setDrawing(i + 1 == options_.speed);
             engine_.tick(frameSeconds);
             windowSeconds_ += frameSeconds;
@@ -257,6 +262,10 @@ void startGame(const Options& options, std::function<void(int)> ended) {
     const auto wrapUp = [ended](std::shared_ptr<Run>& owned, int code) {
         owned.reset();
         PlayerPrefs::save();
+        if (PlayerPrefs::hasUnsaved()) {
+            Log::error("prefs: progress could not be saved");
+            if (code == 0) code = 1;
+        }
         PlayerPrefs::close();
         Log::toStdout();
         ended(code);

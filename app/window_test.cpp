@@ -70,8 +70,9 @@ struct Picture {
 class Pictures : public ::testing::Test {
 protected:
     int run(std::vector<std::string> extra, const std::string& video = "offscreen") {
+        // Never the real publisher: a local port that refuses at once.
         std::vector<std::string> argv = {binary().string(), "--data-dir", (dir_ / "data").string(), "--log",
-                                         logFile().string()};
+                                         logFile().string(), "--config-base", "http://127.0.0.1:9/"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return spawn(argv, dir_ / "stdout.txt", video);
     }

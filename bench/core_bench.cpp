@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
 
 namespace {
@@ -75,5 +76,49 @@ void BM_FrameWithSleepingRoutines(benchmark::State& state) {
     for (auto _ : state) engine.tick(0.001f);
 }
 BENCHMARK(BM_FrameWithSleepingRoutines)->Arg(100000);
+
+// Stopping every routine of one host (what deactivating or destroying it does): the cost per
+// routine must not grow with the number of routines.
+void BM_StopAllRoutinesOfHost(benchmark::State& state) {
+    cf::Engine engine;
+    auto* host = cf::GameObject::create("host").addComponent<Host>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < state.range(0); ++i) host->startCoroutine(sleepLong());
+        state.ResumeTiming();
+        host->stopAllCoroutines();
+    }
+    if (engine.routines().runningCount() != 0) state.SkipWithError("routines survived stopAllCoroutines");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StopAllRoutinesOfHost)
+    ->RangeMultiplier(2)
+    ->Range(5000, 80000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Stopping routines one by one through their handles, newest first and oldest first.
+void BM_StopRoutinesOneByOne(benchmark::State& state) {
+    cf::Engine engine;
+    auto* host = cf::GameObject::create("host").addComponent<Host>();
+    std::vector<cf::RoutineHandle> handles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        handles.clear();
+        for (int i = 0; i < state.range(0); ++i) handles.push_back(host->startCoroutine(sleepLong()));
+        state.ResumeTiming();
+        for (const auto& h : handles) host->stopCoroutine(h);
+    }
+    if (engine.routines().runningCount() != 0) state.SkipWithError("routines survived stopCoroutine");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StopRoutinesOneByOne)
+    ->RangeMultiplier(4)
+    ->Range(5000, 80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -8,7 +8,8 @@
 # inlining), so test binaries do without those three warnings; the game and engine keep them.
 function(cf_test_pch target)
   target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <string> <vector> <memory>)
-  target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  target_compile_options(${target} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
 endfunction()
 
 # A file named *_desktop.cpp, *_web.cpp or *_android.cpp is one target's backend: only the build

@@ -18,7 +18,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== build ($build: Debug, address + undefined behaviour sanitizers)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITYFIRE_SANITIZE=ON -DCITYFIRE_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITYFIRE_SANITIZE=ON -DCITYFIRE_WERROR=ON -DCITYFIRE_TESTS=OFF \
   -DCITYFIRE_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target cityfire
 
@@ -31,7 +31,8 @@ fail() {
 
 for round in $(seq 1 "$rounds"); do
   log="$data/round$round.log"
-  args=(--headless --autoplay --data-dir "$data/store")
+  # Never the real publisher: a local port that refuses at once.
+  args=(--headless --autoplay --data-dir "$data/store" --config-base http://127.0.0.1:9/)
   # The first round is a fresh install: it has only level 1 open and starts there anyway.
   [ "$round" -gt 1 ] && args+=(--level 1)
   echo "== round $round of $rounds: ${args[*]}"

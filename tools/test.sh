@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded run of each fuzz target when clang is present.
+# Builds and runs every test: a Release build with g++, the whole suite again built by clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -8,14 +8,17 @@ bash tools/setup.sh
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 
+# Warnings are errors here (not in a user's plain build). The two builds between them cover the
+# build types people make: Release with g++, and RelWithDebInfo with clang under the sanitizers.
 echo "== build (release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCITYFIRE_WERROR=ON >/dev/null
 cmake --build build/release -j"$jobs"
 echo "== tests (release)"
 ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 300
 
-echo "== build (address + undefined behaviour sanitizers)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCITYFIRE_SANITIZE=ON -DCITYFIRE_BENCH=OFF >/dev/null
+echo "== build (clang, address + undefined behaviour sanitizers)"
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCITYFIRE_SANITIZE=ON \
+  -DCITYFIRE_BENCH=OFF -DCITYFIRE_WERROR=ON >/dev/null
 cmake --build build/asan -j"$jobs"
 echo "== tests (sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -28,7 +28,7 @@ int storedLevel() { return std::max(1, playerPrefz::getCurrentLevel(1)); }
 }  // namespace
 
 Autopilot::Autopilot(Engine& engine, ScriptInputSource& input, const Options& options)
-    : engine_(engine), hands_(input), bot_(makeModeBot(options.mode)), mode_(options.mode) {
+    : engine_(engine), hands_(input), bot_(makeModeBot(options.mode, options.bot)), mode_(options.mode) {
     level_ = options.level.value_or(storedLevel());
     // Through the last level at most: the next button on it only replays it.
     const int available = statics_::totalLevels - level_ + 1;
@@ -40,7 +40,9 @@ Autopilot::Autopilot(Engine& engine, ScriptInputSource& input, const Options& op
 Autopilot::~Autopilot() = default;
 
 std::string Autopilot::refusal(const Options& options) {
-    if (!makeModeBot(options.mode)) return "autoplay: no bot plays the " + options.mode + " mode";
+    if (!makeModeBot(options.mode, options.bot))
+        return "autoplay: no " + (options.bot == "default" ? std::string() : options.bot + " ") + "bot plays the " + options.mode +
+               " mode";
     if (!options.level) return {};
     const int level = *options.level;
     if (level > statics_::totalLevels)
@@ -78,12 +80,36 @@ bool Autopilot::press(Widget& widget) {
     }
     if (!hands_.click(*go)) {
         blocked_ = ScreenHands::whyNot(*go);
+        closeWhatCovers(*go);
         return false;
     }
     blocked_.clear();
     readyAt_ = now_ + reactionSeconds;
     moved();
     return true;
+}
+
+bool Autopilot::closeWhatCovers(const GameObject& widget) {
+    const GameObject* cover = ScreenHands::coverOf(widget);
+    for (const GameObject* panel = cover; panel != nullptr; panel = panel->parentObject()) {
+        const Transform* close = panel->transform().find("Close");
+        if (close == nullptr || !hands_.click(close->gameObject())) continue;
+        Log::info("autoplay: closed " + panel->name() + ", which covered " + widget.name());
+        readyAt_ = now_ + reactionSeconds;
+        moved();
+        return true;
+    }
+    return false;
+}
+
+void Autopilot::finish(int code, const std::string& tally) {
+    // The run is over, so waiting a moment for the store's lock holds up no play.
+    PlayerPrefs::save();
+    if (PlayerPrefs::hasUnsaved()) {
+        stop(code == 0 ? 1 : code, tally + ", not saved");
+        return;
+    }
+    stop(code, tally);
 }
 
 void Autopilot::beforeFrame(double elapsed) {
@@ -145,6 +171,12 @@ void Autopilot::levelSelection() {
         GameObject* go = button.get();
         if (go == nullptr || !ready()) return;
         if (showing(go) && !ScreenHands::reachable(*go)) {
+            // Something in front of an open level's button is no lock: close it or wait it out.
+            if (ScreenHands::coverOf(*go) != nullptr) {
+                blocked_ = ScreenHands::whyNot(*go);
+                closeWhatCovers(*go);
+                return;
+            }
             stop(2, "autoplay: level " + std::to_string(level_) + " is locked on the level selection");
             return;
         }
@@ -305,25 +337,22 @@ void Autopilot::endLevel(bool passed) {
                        fixed1(f.levelTime) + " s  cash " + (cash >= 0 ? "+" : "") + std::to_string(cash) +
                        "  sim/wall " + (wall > 0.0 ? std::to_string(static_cast<long>(f.levelTime / wall)) : "-") + "x";
     if (const std::string extra = bot_->summary(); !extra.empty()) line += "  " + extra;
+    if (PlayerPrefs::hasUnsaved()) line += "  not saved";
     Log::info(line);
     --toPlay_;
     if (!passed && bot_->endsInFailure()) {
         // A run that can only end in failure went as it should when it reached its final panel
         // after taking the continue once.
         if (continuesTaken_ == 1) {
-            stop(0, "autoplay: the run ended on its final panel after one continue");
+            finish(0, "autoplay: the run ended on its final panel after one continue");
         } else {
-            stop(1, "autoplay: the run ended after " + std::to_string(continuesTaken_) +
-                        " continues; one was to be taken");
+            finish(1, "autoplay: the run ended after " + std::to_string(continuesTaken_) +
+                          " continues; one was to be taken");
         }
         return;
     }
-    if (!passed) {
-        stop(1, "autoplay: " + std::to_string(passed_) + " of " + std::to_string(played_) + " levels passed");
-        return;
-    }
-    if (toPlay_ <= 0) {
-        stop(0, "autoplay: " + std::to_string(passed_) + " of " + std::to_string(played_) + " levels passed");
+    if (!passed || toPlay_ <= 0) {
+        finish(passed ? 0 : 1, "autoplay: " + std::to_string(passed_) + " of " + std::to_string(played_) + " levels passed");
         return;
     }
     ++level_;

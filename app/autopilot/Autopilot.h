@@ -70,6 +70,11 @@ private:
     void continueOffer();
     void endLevel(bool passed);
     bool press(Widget& widget);
+    // Closes a full-screen panel in front of the widget with the panel's own close button, as a
+    // player would; false when nothing closable covers it.
+    bool closeWhatCovers(const GameObject& widget);
+    // The run's last line: the tally, and whether the store kept it.
+    void finish(int code, const std::string& tally);
     bool ready() const { return now_ >= readyAt_; }
     void moved() { lastMove_ = now_; }
     void stop(int code, const std::string& why);

@@ -26,6 +26,12 @@ std::string ScreenHands::whyNot(const GameObject& widget) {
     return widget.name() + (hit != nullptr ? " is covered by " + hit->name() : " takes no press at its middle");
 }
 
+const GameObject* ScreenHands::coverOf(const GameObject& widget) {
+    if (!widget.activeInHierarchy()) return nullptr;
+    const GameObject* hit = ui::hitTest(middleOf(widget));
+    return isOrBelow(hit, widget) ? nullptr : hit;
+}
+
 bool ScreenHands::click(const GameObject& widget) {
     if (!reachable(widget)) return false;
     const glm::vec2 at = middleOf(widget);

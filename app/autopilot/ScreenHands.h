@@ -25,6 +25,8 @@ public:
     // Why a press at the middle of the widget would not reach it ("covered by LoadingPanel"),
     // or empty when it would.
     static std::string whyNot(const GameObject& widget);
+    // What takes a press at the middle of a showing widget instead of it, or null.
+    static const GameObject* coverOf(const GameObject& widget);
 
     // Lifts every finger still down (the level ended, the scene changed).
     void releaseAll();

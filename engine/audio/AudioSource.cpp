@@ -19,7 +19,7 @@ bool AudioSource::mayPlay(const char* what) const {
     return false;
 }
 
-VoiceId AudioSource::start(const std::shared_ptr<const AudioClip>& c, float volumeScale, bool looped) {
+VoiceId AudioSource::startVoice(const std::shared_ptr<const AudioClip>& c, float volumeScale, bool looped) {
     VoiceRequest request;
     request.clip = c;
     request.volume = volume() * volumeScale;
@@ -48,7 +48,7 @@ void AudioSource::play() {
     paused_ = false;
     for (const OneShot& s : oneShots_) AudioDevice::setPaused(s.voice, false);
     if (!clip) return;  // nothing to play is not an error: a source may be silent by design
-    voice_ = start(clip.shared(), 1.f, loop_);
+    voice_ = startVoice(clip.shared(), 1.f, loop_);
 }
 
 void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
@@ -60,7 +60,7 @@ void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& oneShot, f
     if (!std::isfinite(volumeScale)) volumeScale = 1.f;
     volumeScale = std::max(volumeScale, 0.f);
     forgetEnded();
-    if (const VoiceId id = start(oneShot, volumeScale, false); id != 0) oneShots_.push_back(OneShot{id, volumeScale});
+    if (const VoiceId id = startVoice(oneShot, volumeScale, false); id != 0) oneShots_.push_back(OneShot{id, volumeScale});
 }
 
 void AudioSource::playOneShot(const AssetRef<AudioClip>& oneShot, float volumeScale) {

@@ -64,7 +64,7 @@ private:
         VoiceId voice;
         float scale;
     };
-    VoiceId start(const std::shared_ptr<const AudioClip>& c, float volumeScale, bool looped);
+    VoiceId startVoice(const std::shared_ptr<const AudioClip>& c, float volumeScale, bool looped);
     bool mayPlay(const char* what) const;
     void forgetEnded() const;
 

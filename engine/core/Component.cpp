@@ -53,8 +53,9 @@ RoutineHandle Component::startCoroutine(Routine r) {
 void Component::stopCoroutine(const RoutineHandle& h) {
     if (!h.valid()) return;
     // Only routines this component hosts; another component's handle is left alone.
-    if (std::find(routines_.begin(), routines_.end(), h.slot()) == routines_.end()) return;
-    Engine::current().routines().stop(h);
+    detail::RoutineScheduler& scheduler = Engine::current().routines();
+    if (!scheduler.hostedBy(h, *this)) return;
+    scheduler.stop(h);
 }
 
 void Component::stopAllCoroutines() {

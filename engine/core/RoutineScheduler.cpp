@@ -65,6 +65,7 @@ RoutineHandle RoutineScheduler::start(Component& host, Routine r) {
     s.host = &host;
     s.alive = true;
     s.waiting = s.root.handle();
+    s.hostPos = static_cast<uint32_t>(host.routines_.size());
     host.routines_.push_back(index);
     ++liveCount_;
     const RoutineHandle handle(index, s.generation);
@@ -93,10 +94,14 @@ uint32_t RoutineScheduler::allocSlot() {
 void RoutineScheduler::unlinkHost(uint32_t index) {
     Slot& s = slots_[index];
     if (!s.host) return;
+    // Each slot knows its place in the host's list, so taking one out is a swap with the last
+    // one: stopping all of a host's routines stays linear in their number.
     auto& list = s.host->routines_;
-    auto it = std::find(list.begin(), list.end(), index);
-    if (it != list.end()) {
-        *it = list.back();
+    const uint32_t pos = s.hostPos;
+    if (pos < list.size() && list[pos] == index) {
+        const uint32_t moved = list.back();
+        list[pos] = moved;
+        slots_[moved].hostPos = pos;
         list.pop_back();
     }
     s.host = nullptr;
@@ -142,6 +147,10 @@ void RoutineScheduler::stopAllOf(Component& host) {
             freeSlot(index);
         }
     }
+}
+
+bool RoutineScheduler::hostedBy(const RoutineHandle& h, const Component& host) const {
+    return h.valid() && h.slot() < slots_.size() && slots_[h.slot()].host == &host;
 }
 
 bool RoutineScheduler::running(const RoutineHandle& h) const {

@@ -27,6 +27,8 @@ public:
     void stop(const RoutineHandle& h);
     void stopAllOf(Component& host);
     bool running(const RoutineHandle& h) const;
+    // True when the slot of `h` is hosted by `host` (whatever its generation).
+    bool hostedBy(const RoutineHandle& h, const Component& host) const;
     size_t runningCount() const { return liveCount_; }
 
     // Frame loop: step 6 (time waits, next frame, polled conditions) and step 3.
@@ -45,6 +47,7 @@ private:
     struct Slot {
         Routine root;
         Component* host = nullptr;
+        uint32_t hostPos = 0;             // where this slot sits in host->routines_
         std::coroutine_handle<> waiting;  // innermost suspended coroutine
         uint64_t waitTicket = 0;          // 0 = not parked
         uint32_t generation = 0;

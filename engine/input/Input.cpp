@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -24,8 +26,15 @@ std::map<std::string, std::vector<KeyCode>, std::less<>> defaultBindings() {
     return {{"Fire1", {KeyCode::LeftControl}}, {"Fire2", {KeyCode::LeftAlt}}};
 }
 
+// How fast a keyboard-driven axis travels, in units per second: a key moves the axis like a thumb
+// pushing a stick, so a tap steers a little and a held key reaches full lock in a third of a
+// second instead of at once.
+constexpr float kKeyRampUp = 3.f;
+constexpr float kKeyRampDown = 3.f;
+
 struct State {
     InputState now;
+    std::map<std::string_view, float> keyRamps;  // where each keyboard axis stands now
     ButtonSet previousButtons;
     std::bitset<keyCodeCount> previousKeys;
     glm::vec2 mouse{0.f};
@@ -43,21 +52,35 @@ bool keyBit(const std::bitset<keyCodeCount>& keys, KeyCode key) {
     return key != KeyCode::None && index < keys.size() && keys.test(index);
 }
 
-// Opposite keys held together cancel, as on a keyboard-driven axis: left + right reads 0, and two
-// keys for one direction (LeftArrow and A) still make one unit.
-void addKeyboardAxes(InputState& s) {
+float stepToward(float from, float to, float by) {
+    return from < to ? std::min(from + by, to) : std::max(from - by, to);
+}
+
+// Opposite keys held together cancel, as on a keyboard-driven axis: left + right lets the axis
+// return to 0, and two keys for one direction (LeftArrow and A) still make one unit. Pressing
+// the other way drops the axis to 0 at once before it ramps out again, as a stick flicked
+// across does, so a correction never waits for the old lean to wear off.
+void addKeyboardAxes(InputState& s, std::map<std::string_view, float>& ramps, float dt) {
     std::map<std::string_view, std::pair<bool, bool>> held;  // axis -> (negative, positive)
-    for (const KeyAxis& k : keyAxes)
-        if (keyBit(s.keys, k.key)) (k.value < 0.f ? held[k.axis].first : held[k.axis].second) = true;
-    for (const auto& [axis, dirs] : held)
-        s.offerAxis(axis, static_cast<float>(dirs.second) - static_cast<float>(dirs.first));
+    for (const KeyAxis& k : keyAxes) {
+        auto& dirs = held[k.axis];
+        if (keyBit(s.keys, k.key)) (k.value < 0.f ? dirs.first : dirs.second) = true;
+    }
+    dt = std::isfinite(dt) ? std::max(dt, 0.f) : 0.f;
+    for (const auto& [axis, dirs] : held) {
+        const float target = static_cast<float>(dirs.second) - static_cast<float>(dirs.first);
+        float& value = ramps[axis];
+        if (target * value < 0.f) value = 0.f;
+        value = stepToward(value, target, (target != 0.f ? kKeyRampUp : kKeyRampDown) * dt);
+        if (value != 0.f) s.offerAxis(axis, value);
+    }
 }
 
 }  // namespace
 
-void Input::applyFrame(InputState next) {
+void Input::applyFrame(InputState next, float unscaledDt) {
     State& s = state();
-    addKeyboardAxes(next);
+    addKeyboardAxes(next, s.keyRamps, unscaledDt);
     for (const auto& [button, keys] : s.bindings)
         for (KeyCode key : keys)
             if (keyBit(next.keys, key)) next.holdButton(button);

@@ -6,6 +6,9 @@
 // Virtual axes ("Horizontal", "Vertical") and buttons ("left", "right", "Fire1", "Fire2", or any
 // name a source reports) come from the sources; the keyboard also drives the two axes (arrows
 // and WASD) and the buttons bound to keys (Fire1: left control, Fire2: left alt, by default).
+// A key moves its axis gradually, about 3 units a second out and back, like an analogue stick
+// (a key pressed against the lean drops the axis to 0 first); axes that a source reports
+// directly (the joystick, a script, a bot) are taken as they are.
 
 #include <span>
 #include <string_view>
@@ -37,8 +40,9 @@ public:
     static void bindButtonKeys(std::string_view button, std::vector<KeyCode> keys);
 
     // Makes `state` (the sum of all sources for one frame) current and computes the edges
-    // against the previous frame. Called by the input system; tests may call it directly.
-    static void applyFrame(InputState state);
+    // against the previous frame; `unscaledDt` is the frame's real time, which moves the
+    // keyboard axes. Called by the input system; tests may call it directly.
+    static void applyFrame(InputState state, float unscaledDt);
     static void reset();  // nothing held, default bindings
 };
 

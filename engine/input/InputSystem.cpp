@@ -27,7 +27,7 @@ void InputSystem::pollInput() {
     InputState state;
     const float dt = Time::unscaledDeltaTime();
     for (InputSource* source : sources_) source->sample(dt, state);
-    Input::applyFrame(std::move(state));
+    Input::applyFrame(std::move(state), dt);
 }
 
 }  // namespace cf

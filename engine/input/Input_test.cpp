@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/input/ScriptInputSource.h"
@@ -17,7 +18,7 @@ struct InputTest : ::testing::Test {
     void frame(float dt = frameTime) {
         InputState s;
         script.sample(dt, s);
-        Input::applyFrame(std::move(s));
+        Input::applyFrame(std::move(s), dt);
     }
 };
 
@@ -118,9 +119,10 @@ TEST_F(InputTest, KeyboardDrivesAxesAndBoundButtons) {
         {{KeyCode::S}, 0.f, -1.f},
     };
     for (const Case& c : cases) {
+        Input::reset();
         script.releaseAll();
         for (KeyCode k : c.keys) script.pressKey(k);
-        frame();
+        for (int k = 0; k < 30; ++k) frame();  // half a second: long past the ramp
         EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), c.horizontal) << c.keys.size();
         EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), c.vertical) << c.keys.size();
     }
@@ -135,13 +137,70 @@ TEST_F(InputTest, KeyboardDrivesAxesAndBoundButtons) {
     EXPECT_TRUE(Input::getButtonDown("Fire2"));
 }
 
+// The keyboard moves an axis like a thumb on a stick: 3 units a second out, 3 back, and a press
+// the other way starts again from the middle. Each step: keys held for `seconds`, then the axis.
+TEST_F(InputTest, KeysRampTheirAxisLikeAStick) {
+    struct Step { std::vector<KeyCode> keys; float seconds; float horizontal; };
+    struct Case { const char* what; float dt; std::vector<Step> steps; };
+    const Case cases[] = {
+        {"press from rest", frameTime, {{{KeyCode::D}, 0.1f, 0.3f}, {{KeyCode::D}, 0.1f, 0.6f}, {{KeyCode::D}, 1.f, 1.f}}},
+        {"release", frameTime, {{{KeyCode::RightArrow}, 0.5f, 1.f}, {{}, 0.1f, 0.7f}, {{}, 0.2f, 0.1f}, {{}, 1.f, 0.f}}},
+        {"other way drops to 0 first", frameTime,
+         {{{KeyCode::D}, 0.5f, 1.f}, {{KeyCode::A}, frameTime, -0.05f}, {{KeyCode::LeftArrow}, 0.1f, -0.35f}}},
+        {"both keys let it return", frameTime, {{{KeyCode::A}, 0.5f, -1.f}, {{KeyCode::A, KeyCode::D}, 0.1f, -0.7f}}},
+        {"coarse frames", 0.1f, {{{KeyCode::A}, 0.2f, -0.6f}, {{KeyCode::A}, 0.2f, -1.f}, {{}, 0.1f, -0.7f}}},
+        {"a long frame", 1.f / 3.f, {{{KeyCode::D}, 1.f / 3.f, 1.f}, {{KeyCode::A}, 1.f / 3.f, -1.f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input::reset();
+        float before = 0.f;
+        for (const Step& step : c.steps) {
+            script.releaseAll();
+            for (KeyCode k : step.keys) script.pressKey(k);
+            const int n = static_cast<int>(std::lround(step.seconds / c.dt));
+            for (int k = 0; k < n; ++k) {
+                frame(c.dt);
+                const float now = Input::getAxis("Horizontal");
+                EXPECT_LE(std::fabs(now - before), 3.f * c.dt + 1e-4f + (now * before < 0.f ? std::fabs(before) : 0.f))
+                    << "jumped from " << before << " to " << now;
+                before = now;
+            }
+            EXPECT_NEAR(Input::getAxis("Horizontal"), step.horizontal, 1e-4f);
+            EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.f);
+        }
+    }
+}
+
+TEST_F(InputTest, ScriptAxesAreNotRampedAndBadFrameTimesHoldTheKeyboardStill) {
+    script.setAxis("Vertical", 1.f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 1.f);  // a bot's or a joystick's axis is taken as it comes
+    script.setAxis("Vertical", 0.f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.f);
+
+    script.pressKey(KeyCode::W);
+    for (const float bad : {-1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.f}) {
+        frame(bad);
+        EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.f) << bad;
+    }
+    frame(0.1f);
+    EXPECT_NEAR(Input::getAxis("Vertical"), 0.3f, 1e-5f);
+}
+
 TEST_F(InputTest, StrongerSourceWinsAnAxis) {
-    InputState s;
-    s.offerAxis("Horizontal", 0.f);   // idle joystick
-    s.offerAxis("Horizontal", -0.6f); // script
-    s.offerAxis("Horizontal", 0.3f);
-    s.holdKey(KeyCode::D);            // keyboard: full right
-    Input::applyFrame(std::move(s));
+    auto withKeyboardRight = [] {
+        InputState s;
+        s.offerAxis("Horizontal", 0.f);   // idle joystick
+        s.offerAxis("Horizontal", -0.6f); // script
+        s.offerAxis("Horizontal", 0.3f);
+        s.holdKey(KeyCode::D);
+        return s;
+    };
+    Input::applyFrame(withKeyboardRight(), frameTime);
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), -0.6f);  // the key has only begun to push
+    for (int k = 0; k < 30; ++k) Input::applyFrame(withKeyboardRight(), frameTime);
     EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 1.f);
 }
 

@@ -159,13 +159,7 @@ void SdlInputSource::sample(float, InputState& into) {
     for (std::size_t k = 0; k < keyCodeCount; ++k)
         if (keys.test(k)) into.holdKey(static_cast<KeyCode>(k));
 
-    auto axis = [&](KeyCode plusA, KeyCode plusB, KeyCode minusA, KeyCode minusB) {
-        const float plus = held(keys, plusA) || held(keys, plusB) ? 1.f : 0.f;
-        const float minus = held(keys, minusA) || held(keys, minusB) ? 1.f : 0.f;
-        return plus - minus;
-    };
-    into.offerAxis("Horizontal", axis(KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A));
-    into.offerAxis("Vertical", axis(KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S));
+    // The arrows and WASD reach the axes through the key state: the input layer ramps them.
     if (held(keys, KeyCode::Space)) into.holdButton("Fire1");
     if (held(keys, KeyCode::LeftShift)) into.holdButton("Fire2");
     if (held(keys, KeyCode::LeftArrow) || held(keys, KeyCode::A)) into.holdButton("left");

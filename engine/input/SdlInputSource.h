@@ -61,7 +61,6 @@ private:
     std::map<int, glm::vec2> down_;  // pointers that are down, by id
     std::map<std::int64_t, int> fingers_;
     std::optional<glm::vec2> mouse_;
-    int nextFinger_ = 1;
 };
 
 }  // namespace cf

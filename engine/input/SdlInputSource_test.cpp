@@ -50,7 +50,7 @@ protected:
     InputState poll() {
         InputState state;
         source.sample(1.f / 60.f, state);
-        Input::applyFrame(state);
+        Input::applyFrame(state, 1.f / 60.f);
         return state;
     }
     void feed(const SDL_Event& e) { source.handleEvent(e); }
@@ -84,14 +84,16 @@ TEST_F(SdlInput, KeysDriveTheAxesButtonsAndKeyCodes) {
         {SDLK_ESCAPE, nullptr, 0.f, nullptr, KeyCode::Escape},
         {SDLK_AC_BACK, nullptr, 0.f, nullptr, KeyCode::Escape},
     };
+    constexpr float oneFrameOfRamp = 3.f / 60.f;  // the input layer eases a key's axis in
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        Input::reset();
         feed(key(SDL_KEYDOWN, c.sym));
         poll();
         EXPECT_TRUE(Input::getKeyDown(c.key));
         EXPECT_TRUE(Input::getKey(c.key));
         if (c.axis) {
-            EXPECT_FLOAT_EQ(Input::getAxis(c.axis), c.value);
+            EXPECT_FLOAT_EQ(Input::getAxis(c.axis), c.value * oneFrameOfRamp);
         } else {
             EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.f);
             EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.f);
@@ -110,6 +112,8 @@ TEST_F(SdlInput, KeysDriveTheAxesButtonsAndKeyCodes) {
             EXPECT_TRUE(Input::getButtonUp(c.button));
         }
         if (c.axis) {
+            EXPECT_FLOAT_EQ(Input::getAxis(c.axis), c.value * oneFrameOfRamp);  // two frames up, one back
+            poll();
             EXPECT_FLOAT_EQ(Input::getAxis(c.axis), 0.f);
         }
     }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
 #include "engine/motion/TweenSystem.h"
@@ -32,7 +33,21 @@ void ParticleSystem::awake() {
     if (playOnAwake) play();
 }
 
+namespace {
+ComponentRegistry<ParticleSystem>& registry() {
+    static ComponentRegistry<ParticleSystem> all;
+    return all;
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::live() { return registry().live(); }
+
+void ParticleSystem::onDisable() { registry().leave(*this); }
+
+ParticleSystem::~ParticleSystem() { registry().leave(*this); }
+
 void ParticleSystem::onEnable() {
+    registry().join(*this);
     if (!enrolled_) {
         enrolled_ = true;
         MotionSystem::get().enroll(*this);

@@ -39,6 +39,10 @@ public:
 
     void awake() override;
     void onEnable() override;
+    void onDisable() override;
+    ~ParticleSystem() override;
+    // Enabled particle systems on active objects, in scene order (what the renderer draws).
+    static const std::vector<ParticleSystem*>& live();
 
     void play();
     void stop();  // stops emitting; live particles fade out

@@ -122,7 +122,7 @@ TweenRequest readTweenArgs(const TweenArgs& args, std::string_view vectorName, s
         r.timing.loop = *v;
 
     for (const auto& entry : args.values()) {
-        const auto& name = entry.first;  // a plain name: clang 14 cannot capture a structured binding
+        const std::string& name = entry.first;
         const bool known = sameName(name, vectorName) ||
                            std::any_of(std::begin(knownNames), std::end(knownNames),
                                        [&](std::string_view k) { return sameName(k, name); });

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <thread>
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -25,6 +28,30 @@ dtQueryFilter filterFor(int areaMask) {
     return filter;
 }
 
+// The city's tiles are independent: build them side by side, leaving cores to the rest of the
+// machine.
+int workerThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+
+// The size a tile's header says its data has (Detour's own layout): a blob of another size is
+// not one Detour wrote, and Detour would read past it.
+bool sizeMatchesHeader(const dtMeshHeader& h, std::size_t size) {
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 ||
+        h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0)
+        return false;
+    auto part = [](std::size_t each, int count) {
+        const std::size_t bytes = each * static_cast<std::size_t>(count);
+        return (bytes + 3) & ~std::size_t{3};
+    };
+    const std::size_t expected = part(sizeof(dtMeshHeader), 1) + part(sizeof(float) * 3, h.vertCount) +
+                                 part(sizeof(dtPoly), h.polyCount) + part(sizeof(dtLink), h.maxLinkCount) +
+                                 part(sizeof(dtPolyDetail), h.detailMeshCount) +
+                                 part(sizeof(float) * 3, h.detailVertCount) + part(4, h.detailTriCount) +
+                                 part(sizeof(dtBVNode), h.bvNodeCount) +
+                                 part(sizeof(dtOffMeshConnection), h.offMeshConCount);
+    return expected == size;
+}
+
 bool sane(const NavBuildSettings& s, std::string& error) {
     const bool ok = s.cellSize > 0.f && s.cellHeight > 0.f && s.agentHeight > 0.f && s.agentRadius >= 0.f &&
                     s.agentMaxClimb >= 0.f && s.agentMaxSlope > 0.f && s.agentMaxSlope < 90.f && s.tileSize >= 8 &&
@@ -45,26 +72,52 @@ void NavMesh::MeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
 void NavMesh::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 NavMesh::~NavMesh() = default;
 
+bool NavMesh::layoutFor(const NavGeometry& geometry, const NavBuildSettings& settings, NavMeshLayout& layout,
+                        std::string& error) {
+    const glm::vec3 lo = geometry.boundsMin(), hi = geometry.boundsMax();
+    const float size = static_cast<float>(settings.tileSize) * settings.cellSize;
+    layout.origin = lo;
+    layout.yMax = hi.y;
+    layout.tileSize = size;
+    layout.tilesX = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / size)));
+    layout.tilesZ = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / size)));
+    const int tileCount = layout.tilesX * layout.tilesZ;
+    // Detour packs tile and polygon indices into 22 bits of a 32-bit reference.
+    const int tileBits = std::min(static_cast<int>(std::bit_width(std::bit_ceil(static_cast<unsigned>(tileCount))) - 1), 14);
+    if ((1 << tileBits) < tileCount) {
+        error = "navmesh: the walkable area needs " + std::to_string(tileCount) +
+                " tiles, more than a mesh can hold; raise tileSize";
+        return false;
+    }
+    layout.maxTiles = 1 << tileBits;
+    layout.maxPolys = 1 << (22 - tileBits);
+    return true;
+}
+
 std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& settings,
-                                        std::string& error) {
+                                        std::string& error, std::vector<NavTileBlob>* tilesOut) {
     error.clear();
     if (!sane(settings, error)) return nullptr;
     if (geometry.empty()) {
         error = "navmesh: no walkable geometry";
         return nullptr;
     }
-    const NavTileBuilder tiles(geometry, settings);
-    const int tileCount = tiles.tilesX() * tiles.tilesZ();
-    // Detour packs tile and polygon indices into 22 bits of a 32-bit reference.
-    const int tileBits = std::min(static_cast<int>(std::bit_width(std::bit_ceil(static_cast<unsigned>(tileCount))) - 1), 14);
-    if ((1 << tileBits) < tileCount) {
-        error = "navmesh: the walkable area needs " + std::to_string(tileCount) +
-                " tiles, more than a mesh can hold; raise tileSize";
-        return nullptr;
-    }
+    NavMeshLayout layout;
+    if (!layoutFor(geometry, settings, layout, error)) return nullptr;
+    const NavTileBuilder builder(geometry, settings, layout.origin, layout.yMax, layout.tilesX, layout.tilesZ);
+    std::vector<NavTileBlob> tiles;
+    if (!builder.buildAll(tiles, workerThreads(), error)) return nullptr;
+    std::erase_if(tiles, [](const NavTileBlob& t) { return t.data.empty(); });
+    auto nav = fromTiles(layout, settings, tiles, error);
+    if (nav && tilesOut) *tilesOut = std::move(tiles);
+    return nav;
+}
 
+std::unique_ptr<NavMesh> NavMesh::empty(const NavMeshLayout& layout, const NavBuildSettings& settings,
+                                        std::string& error) {
     std::unique_ptr<NavMesh> nav(new NavMesh());
     nav->settings_ = settings;
+    nav->layout_ = layout;
     nav->mesh_.reset(dtAllocNavMesh());
     nav->query_.reset(dtAllocNavMeshQuery());
     if (!nav->mesh_ || !nav->query_) {
@@ -72,35 +125,52 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
         return nullptr;
     }
     dtNavMeshParams params{};
-    const glm::vec3 origin = tiles.origin();
-    params.orig[0] = origin.x;
-    params.orig[1] = origin.y;
-    params.orig[2] = origin.z;
-    params.tileWidth = tiles.tileWorldSize();
-    params.tileHeight = tiles.tileWorldSize();
-    params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << (22 - tileBits);
-    if (dtStatusFailed(nav->mesh_->init(&params))) {
+    params.orig[0] = layout.origin.x;
+    params.orig[1] = layout.origin.y;
+    params.orig[2] = layout.origin.z;
+    params.tileWidth = layout.tileSize;
+    params.tileHeight = layout.tileSize;
+    params.maxTiles = layout.maxTiles;
+    params.maxPolys = layout.maxPolys;
+    if (layout.maxTiles <= 0 || layout.maxPolys <= 0 || dtStatusFailed(nav->mesh_->init(&params))) {
         error = "navmesh: could not initialise the mesh";
         return nullptr;
     }
+    return nav;
+}
 
-    int built = 0;
-    for (int tz = 0; tz < tiles.tilesZ(); ++tz) {
-        for (int tx = 0; tx < tiles.tilesX(); ++tx) {
-            unsigned char* data = nullptr;
-            int size = 0;
-            if (!tiles.build(tx, tz, data, size, error)) return nullptr;
-            if (!data) continue;
-            if (dtStatusFailed(nav->mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
-                error = "navmesh: could not add tile " + std::to_string(tx) + "," + std::to_string(tz);
-                return nullptr;
-            }
-            ++built;
-        }
+bool NavMesh::addTile(const NavTileBlob& tile, std::string& error) {
+    auto fail = [&] {
+        error = "navmesh: could not add tile " + std::to_string(tile.x) + "," + std::to_string(tile.z);
+        return false;
+    };
+    // Detour reads the header in place: a blob too small for one is not a tile.
+    if (tile.data.size() < sizeof(dtMeshHeader) || tile.data.size() > static_cast<std::size_t>(INT32_MAX)) return fail();
+    const int size = static_cast<int>(tile.data.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
+    if (!data) return fail();
+    std::memcpy(data, tile.data.data(), tile.data.size());
+    const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
+    if (!sizeMatchesHeader(*header, tile.data.size()) || header->x != tile.x || header->y != tile.z || mesh_->getTileAt(tile.x, tile.z, header->layer) ||
+        dtStatusFailed(mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        return fail();
     }
-    if (built == 0) {
+    return true;
+}
+
+std::unique_ptr<NavMesh> NavMesh::fromTiles(const NavMeshLayout& layout, const NavBuildSettings& settings,
+                                            const std::vector<NavTileBlob>& tiles, std::string& error) {
+    error.clear();
+    auto nav = empty(layout, settings, error);
+    if (!nav) return nullptr;
+    int added = 0;
+    for (const NavTileBlob& tile : tiles) {
+        if (tile.data.empty()) continue;
+        if (!nav->addTile(tile, error)) return nullptr;
+        ++added;
+    }
+    if (added == 0) {
         error = "navmesh: nothing walkable (surfaces too small, too steep or too low for the agent)";
         return nullptr;
     }
@@ -109,6 +179,77 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
         return nullptr;
     }
     return nav;
+}
+
+namespace {
+
+struct TileRange {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    bool empty() const { return x1 < x0 || z1 < z0; }
+};
+
+// A tile rasterises a border of its neighbours' cells too: it is touched by what comes within
+// that border, which the reach (a radius and a few cells) covers.
+float borderReach(const NavBuildSettings& s) { return s.agentRadius + 4.f * s.cellSize; }
+
+TileRange tilesTouching(const NavBuildSettings& settings, const NavMeshLayout& layout, glm::vec3 lo, glm::vec3 hi) {
+    TileRange r;
+    if (!(layout.tileSize > 0.f) || layout.tilesX <= 0 || layout.tilesZ <= 0) return r;
+    const float reach = borderReach(settings);
+    const float x0 = (lo.x - reach - layout.origin.x) / layout.tileSize, x1 = (hi.x + reach - layout.origin.x) / layout.tileSize;
+    const float z0 = (lo.z - reach - layout.origin.z) / layout.tileSize, z1 = (hi.z + reach - layout.origin.z) / layout.tileSize;
+    if (!(x1 >= 0.f && z1 >= 0.f && x0 < static_cast<float>(layout.tilesX) && z0 < static_cast<float>(layout.tilesZ)))
+        return r;  // wholly outside the mesh (or not a number)
+    r.x0 = std::max(0, static_cast<int>(std::floor(x0)));
+    r.z0 = std::max(0, static_cast<int>(std::floor(z0)));
+    r.x1 = std::min(layout.tilesX - 1, static_cast<int>(std::floor(x1)));
+    r.z1 = std::min(layout.tilesZ - 1, static_cast<int>(std::floor(z1)));
+    return r;
+}
+
+} // namespace
+
+void NavMesh::regionOfTilesTouching(const NavBuildSettings& settings, const NavMeshLayout& layout, glm::vec3& lo,
+                                    glm::vec3& hi) {
+    const TileRange r = tilesTouching(settings, layout, lo, hi);
+    if (r.empty()) return;
+    const float reach = borderReach(settings);
+    lo.x = layout.origin.x + static_cast<float>(r.x0) * layout.tileSize - reach;
+    lo.z = layout.origin.z + static_cast<float>(r.z0) * layout.tileSize - reach;
+    hi.x = layout.origin.x + static_cast<float>(r.x1 + 1) * layout.tileSize + reach;
+    hi.z = layout.origin.z + static_cast<float>(r.z1 + 1) * layout.tileSize + reach;
+    lo.y = -INFINITY;
+    hi.y = INFINITY;
+}
+
+bool NavMesh::buildTilesTouching(const NavGeometry& geometry, const NavBuildSettings& settings,
+                                 const NavMeshLayout& layout, glm::vec3 lo, glm::vec3 hi,
+                                 std::vector<NavTileBlob>& tiles, std::string& error) {
+    tiles.clear();
+    if (!(layout.tileSize > 0.f)) {
+        error = "navmesh: no layout to rebuild tiles in";
+        return false;
+    }
+    const TileRange r = tilesTouching(settings, layout, lo, hi);
+    if (r.empty()) return true;
+    std::vector<std::pair<int, int>> which;
+    for (int tz = r.z0; tz <= r.z1; ++tz)
+        for (int tx = r.x0; tx <= r.x1; ++tx) which.emplace_back(tx, tz);
+    if (geometry.empty()) {  // nothing left there: the tiles go
+        for (const auto& [x, z] : which) tiles.push_back(NavTileBlob{x, z, {}});
+        return true;
+    }
+    const NavTileBuilder builder(geometry, settings, layout.origin, layout.yMax, layout.tilesX, layout.tilesZ);
+    return builder.buildSome(which, tiles, workerThreads(), error);
+}
+
+bool NavMesh::replaceTiles(const std::vector<NavTileBlob>& tiles, std::string& error) {
+    bool ok = true;
+    for (const NavTileBlob& tile : tiles) {
+        if (const dtTileRef ref = mesh_->getTileRefAt(tile.x, tile.z, 0)) mesh_->removeTile(ref, nullptr, nullptr);
+        if (!tile.data.empty() && !addTile(tile, error)) ok = false;
+    }
+    return ok;
 }
 
 int NavMesh::polygonCount() const {

@@ -8,8 +8,9 @@
 
 #include "engine/core/CoreLog.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 
 namespace cf {
@@ -124,6 +125,7 @@ namespace nav {
 void registerTypes() {
     TypeRegistry::add<NavGoTo>("NavGoTo");
     TypeRegistry::add<NavMeshAgent>("NavMeshAgent");
+    TypeRegistry::add<NavMeshObstacle>("NavMeshObstacle");
     TypeRegistry::add<NavWalkable>("NavWalkable");
 }
 }  // namespace nav

@@ -1,9 +1,14 @@
 #include "engine/nav/NavTileBuilder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include <Recast.h>
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <glm/geometric.hpp>
@@ -62,21 +67,128 @@ TileConfig makeConfig(const NavBuildSettings& s) {
 
 NavTileBuilder::NavTileBuilder(const NavGeometry& geometry, const NavBuildSettings& settings)
     : geometry_(geometry), settings_(settings), origin_(geometry.boundsMin()), boundsMax_(geometry.boundsMax()) {
-    const float cosSlope = std::cos(glm::radians(settings.agentMaxSlope));
-    areas_.resize(static_cast<std::size_t>(geometry.triangleCount()), RC_NULL_AREA);
-    for (int t = 0; t < geometry.triangleCount(); ++t) {
-        const int area = geometry.areas[static_cast<std::size_t>(t)];
+    const float size = tileWorldSize();
+    tilesX_ = std::max(1, static_cast<int>(std::ceil((boundsMax_.x - origin_.x) / size)));
+    tilesZ_ = std::max(1, static_cast<int>(std::ceil((boundsMax_.z - origin_.z) / size)));
+    classifyTriangles();
+    bucketTriangles();
+}
+
+NavTileBuilder::NavTileBuilder(const NavGeometry& geometry, const NavBuildSettings& settings, glm::vec3 origin,
+                               float yMax, int tilesX, int tilesZ)
+    : geometry_(geometry), settings_(settings), origin_(origin), boundsMax_(origin), tilesX_(tilesX), tilesZ_(tilesZ) {
+    boundsMax_.y = yMax;
+    classifyTriangles();
+    bucketTriangles();
+}
+
+void NavTileBuilder::classifyTriangles() {
+    const float cosSlope = std::cos(glm::radians(settings_.agentMaxSlope));
+    areas_.resize(static_cast<std::size_t>(geometry_.triangleCount()), RC_NULL_AREA);
+    for (int t = 0; t < geometry_.triangleCount(); ++t) {
+        const int area = geometry_.areas[static_cast<std::size_t>(t)];
         if (area == NavGeometry::blocked) continue;
-        const glm::vec3& a = geometry.vertices[static_cast<std::size_t>(geometry.indices[3 * t])];
-        const glm::vec3& b = geometry.vertices[static_cast<std::size_t>(geometry.indices[3 * t + 1])];
-        const glm::vec3& c = geometry.vertices[static_cast<std::size_t>(geometry.indices[3 * t + 2])];
+        const glm::vec3& a = geometry_.vertices[static_cast<std::size_t>(geometry_.indices[3 * t])];
+        const glm::vec3& b = geometry_.vertices[static_cast<std::size_t>(geometry_.indices[3 * t + 1])];
+        const glm::vec3& c = geometry_.vertices[static_cast<std::size_t>(geometry_.indices[3 * t + 2])];
         const glm::vec3 n = glm::cross(b - a, c - a);
         const float len = glm::length(n);
         if (len > 0.f && n.y / len > cosSlope) areas_[static_cast<std::size_t>(t)] = recastArea(area);
     }
+}
+
+namespace {
+
+struct TileBox {
+    float x0, z0, x1, z1;
+};
+
+// The rasterised box of tile (tx, tz), border included: the one expression both the bucketing
+// and the tile build use, so a tile sees exactly the triangles it always saw.
+TileBox tileBox(glm::vec3 origin, float size, float border, int tx, int tz) {
+    return {origin.x + static_cast<float>(tx) * size - border, origin.z + static_cast<float>(tz) * size - border,
+            origin.x + static_cast<float>(tx + 1) * size + border, origin.z + static_cast<float>(tz + 1) * size + border};
+}
+
+} // namespace
+
+void NavTileBuilder::bucketTriangles() {
+    const TileConfig tc = makeConfig(settings_);
     const float size = tileWorldSize();
-    tilesX_ = std::max(1, static_cast<int>(std::ceil((boundsMax_.x - origin_.x) / size)));
-    tilesZ_ = std::max(1, static_cast<int>(std::ceil((boundsMax_.z - origin_.z) / size)));
+    const float border = static_cast<float>(tc.cfg.borderSize) * tc.cfg.cs;
+    tileTriangles_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesZ_), {});
+    auto clampX = [&](float v) { return std::clamp(static_cast<int>(std::floor(v)), 0, tilesX_ - 1); };
+    auto clampZ = [&](float v) { return std::clamp(static_cast<int>(std::floor(v)), 0, tilesZ_ - 1); };
+    for (int t = 0; t < geometry_.triangleCount(); ++t) {
+        glm::vec3 lo(INFINITY), hi(-INFINITY);
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3& v = geometry_.vertices[static_cast<std::size_t>(geometry_.indices[3 * t + k])];
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        // A generous candidate range (one tile either way), then the exact test.
+        const int x0 = clampX((lo.x - origin_.x - border) / size - 1.f), x1 = clampX((hi.x - origin_.x + border) / size + 1.f);
+        const int z0 = clampZ((lo.z - origin_.z - border) / size - 1.f), z1 = clampZ((hi.z - origin_.z + border) / size + 1.f);
+        for (int tz = z0; tz <= z1; ++tz)
+            for (int tx = x0; tx <= x1; ++tx) {
+                const TileBox b = tileBox(origin_, size, border, tx, tz);
+                if (hi.x < b.x0 || lo.x > b.x1 || hi.z < b.z0 || lo.z > b.z1) continue;
+                tileTriangles_[static_cast<std::size_t>(tz) * static_cast<std::size_t>(tilesX_) +
+                               static_cast<std::size_t>(tx)]
+                    .push_back(t);
+            }
+    }
+}
+
+bool NavTileBuilder::buildAll(std::vector<NavTileBlob>& tiles, int threads, std::string& error) const {
+    std::vector<std::pair<int, int>> all;
+    all.reserve(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesZ_));
+    for (int tz = 0; tz < tilesZ_; ++tz)
+        for (int tx = 0; tx < tilesX_; ++tx) all.emplace_back(tx, tz);
+    return buildSome(all, tiles, threads, error);
+}
+
+bool NavTileBuilder::buildSome(const std::vector<std::pair<int, int>>& which, std::vector<NavTileBlob>& tiles,
+                               int threads, std::string& error) const {
+    tiles.assign(which.size(), {});
+    std::vector<std::string> errors(which.size());
+    std::atomic<std::size_t> next{0};
+    // Tiles after the first failure are skipped; the ones before it still finish, so the error
+    // is the one a tile-by-tile build would have stopped at.
+    std::atomic<std::size_t> firstFailure{which.size()};
+    auto work = [&] {
+        for (std::size_t i = next++; i < which.size(); i = next++) {
+            if (i > firstFailure) continue;
+            unsigned char* data = nullptr;
+            int size = 0;
+            NavTileBlob& tile = tiles[i];
+            tile.x = which[i].first;
+            tile.z = which[i].second;
+            if (!build(tile.x, tile.z, data, size, errors[i])) {
+                std::size_t seen = firstFailure;
+                while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
+                }
+                continue;
+            }
+            if (data) tile.data.assign(data, data + size);
+            dtFree(data);
+        }
+    };
+    const int workers = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(1, which.size())));
+    std::vector<std::thread> pool;
+    try {
+        for (int w = 1; w < workers; ++w) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No threads to be had (a build without them): the ones running, or this one, do it all.
+    }
+    work();
+    for (std::thread& t : pool) t.join();
+    for (const std::string& e : errors)
+        if (!e.empty()) {
+            error = e;  // the first failing tile in order, as a one-by-one build reports it
+            return false;
+        }
+    return true;
 }
 
 float NavTileBuilder::tileWorldSize() const { return static_cast<float>(settings_.tileSize) * settings_.cellSize; }
@@ -88,24 +200,23 @@ bool NavTileBuilder::build(int tx, int tz, unsigned char*& data, int& dataSize, 
     rcConfig& cfg = tc.cfg;
     const float size = tileWorldSize();
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    cfg.bmin[0] = origin_.x + static_cast<float>(tx) * size - border;
+    const TileBox box = tileBox(origin_, size, border, tx, tz);
+    cfg.bmin[0] = box.x0;
     cfg.bmin[1] = origin_.y;
-    cfg.bmin[2] = origin_.z + static_cast<float>(tz) * size - border;
-    cfg.bmax[0] = origin_.x + static_cast<float>(tx + 1) * size + border;
+    cfg.bmin[2] = box.z0;
+    cfg.bmax[0] = box.x1;
     cfg.bmax[1] = boundsMax_.y;
-    cfg.bmax[2] = origin_.z + static_cast<float>(tz + 1) * size + border;
+    cfg.bmax[2] = box.z1;
+    if (tx < 0 || tz < 0 || tx >= tilesX_ || tz >= tilesZ_) return true;
 
     // Only triangles that reach into this tile (with its border) are rasterised.
+    const std::vector<int>& mine =
+        tileTriangles_[static_cast<std::size_t>(tz) * static_cast<std::size_t>(tilesX_) + static_cast<std::size_t>(tx)];
     std::vector<int> tris;
     std::vector<unsigned char> areas;
-    for (int t = 0; t < geometry_.triangleCount(); ++t) {
-        glm::vec3 lo(INFINITY), hi(-INFINITY);
-        for (int k = 0; k < 3; ++k) {
-            const glm::vec3& v = geometry_.vertices[static_cast<std::size_t>(geometry_.indices[3 * t + k])];
-            lo = glm::min(lo, v);
-            hi = glm::max(hi, v);
-        }
-        if (hi.x < cfg.bmin[0] || lo.x > cfg.bmax[0] || hi.z < cfg.bmin[2] || lo.z > cfg.bmax[2]) continue;
+    tris.reserve(mine.size() * 3);
+    areas.reserve(mine.size());
+    for (const int t : mine) {
         tris.insert(tris.end(), geometry_.indices.begin() + 3 * t, geometry_.indices.begin() + 3 * t + 3);
         areas.push_back(areas_[static_cast<std::size_t>(t)]);
     }

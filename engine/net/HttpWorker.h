@@ -6,8 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cf::net {
+
+// Why a redirect from the address `from` to `location` (absolute or relative) is not followed,
+// or nothing when it may be: within the same scheme and host, or on to https.
+std::optional<std::string> refusedRedirect(std::string_view from, std::string_view location);
 
 struct RequestState;
 

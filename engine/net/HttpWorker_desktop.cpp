@@ -1,6 +1,10 @@
 #include "engine/net/HttpWorker.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +26,8 @@ struct Transfer {
     std::string body;
     std::string statusLine;
     bool tooLarge = false;
+    int status = 0;           // of the response whose headers are arriving
+    std::string refusal;      // why a redirect was not followed
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -43,14 +49,78 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
+using Address = std::unique_ptr<CURLU, void (*)(CURLU*)>;
+
+std::string part(CURLU* address, CURLUPart which) {
+    char* text = nullptr;
+    if (curl_url_get(address, which, &text, 0) != CURLUE_OK || text == nullptr) return {};
+    std::string value(text);
+    curl_free(text);
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value;
+}
+
+}  // namespace
+
+// A redirect may stay on the same scheme and host, or go on to https; anything else (another
+// host over plain http, https down to http, another scheme) could hand the game's requests to
+// whoever answers there.
+std::optional<std::string> refusedRedirect(std::string_view fromAddress, std::string_view location) {
+    const Address source(curl_url(), curl_url_cleanup), target(curl_url(), curl_url_cleanup);
+    const std::string from(fromAddress), where(location);
+    if (!source || !target || curl_url_set(source.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(target.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(target.get(), CURLUPART_URL, where.c_str(), 0) != CURLUE_OK)
+        return "Redirect to an unreadable address refused";
+    const std::string scheme = part(target.get(), CURLUPART_SCHEME);
+    if (scheme == "https") return std::nullopt;
+    if (scheme == part(source.get(), CURLUPART_SCHEME) && part(target.get(), CURLUPART_HOST) == part(source.get(), CURLUPART_HOST))
+        return std::nullopt;
+    return "Redirect from " + part(source.get(), CURLUPART_SCHEME) + "://" + part(source.get(), CURLUPART_HOST) + " to " +
+           scheme + "://" + part(target.get(), CURLUPART_HOST) + " refused: only the same scheme and host, or https";
+}
+
+namespace {
+
+int statusOf(std::string_view statusLine) {
+    const std::size_t space = statusLine.find(' ');
+    if (space == std::string_view::npos || statusLine.size() < space + 4) return 0;
+    int code = 0;
+    for (const char c : statusLine.substr(space + 1, 3)) {
+        if (c < '0' || c > '9') return 0;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+bool isHeader(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':') return false;
+    for (std::size_t k = 0; k < name.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(line[k])) != name[k]) return false;
+    return true;
+}
+
+std::string_view trimmedLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    return line;
+}
+
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
     std::string_view line(data, bytes);
     if (line.starts_with("HTTP/")) {  // every response of a redirect chain starts anew
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-            line.remove_suffix(1);
-        t.statusLine = line;
+        t.statusLine = trimmedLine(line);
+        t.status = statusOf(t.statusLine);
+    } else if (t.status >= 300 && t.status < 400 && isHeader(line, "location")) {
+        // Vetted before curl follows it; refusing ends the transfer as a network failure.
+        char* current = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+        if (auto why = refusedRedirect(current != nullptr ? current : "", trimmedLine(line.substr(9)))) {
+            t.refusal = std::move(*why);
+            return 0;
+        }
     }
     return bytes;
 }
@@ -64,7 +134,9 @@ Outcome outcomeOf(Transfer& t, CURLcode code) {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &o.responseCode);
     if (code != CURLE_OK) {
         o.result = WebRequest::Result::ConnectionError;
-        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        if (!t.refusal.empty()) {
+            o.error = t.refusal;
+        } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             o.error = sizeLimitText(t.request->maxBytes);
         } else {
             o.error = curl_easy_strerror(code);
@@ -80,7 +152,7 @@ Outcome outcomeOf(Transfer& t, CURLcode code) {
     }
     if (t.request->decodeImage) {
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(o.body.data()), o.body.size());
-        o.image = decodeImage(bytes, &o.error);
+        o.image = decodeImage(bytes, &o.error, t.request->maxImagePixels);
         if (!o.image) {
             o.result = WebRequest::Result::DataProcessingError;
             return o;

@@ -29,6 +29,7 @@ struct RequestState {
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds totalTimeout{30000};
     bool decodeImage = false;
+    std::int64_t maxImagePixels = cf::maxImagePixels;
     std::weak_ptr<HttpWorker> worker;  // set when handed over
 
     // Outcome

@@ -32,6 +32,7 @@ std::shared_ptr<WebRequest> WebRequest::get(std::string url, RequestOptions opti
     state->url = std::move(url);
     state->maxBytes = options.maxBytes;
     state->decodeImage = options.decodeImage;
+    state->maxImagePixels = options.maxImagePixels;
     using std::chrono::milliseconds;
     const int connectMs = testConnectMs.load(), totalMs = testTotalMs.load();
     state->connectTimeout = options.connectTimeout.value_or(connectMs > 0 ? milliseconds(connectMs) : milliseconds(10000));
@@ -49,10 +50,11 @@ std::shared_ptr<WebRequest> WebRequest::get(std::string url, RequestOptions opti
     return request;
 }
 
-std::shared_ptr<WebRequest> WebRequest::getImage(std::string url) {
+std::shared_ptr<WebRequest> WebRequest::getImage(std::string url, std::int64_t maxPixels) {
     RequestOptions options;
     options.maxBytes = imageMaxBytes;
     options.decodeImage = true;
+    options.maxImagePixels = maxPixels;
     return get(std::move(url), options);
 }
 

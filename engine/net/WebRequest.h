@@ -6,8 +6,9 @@
 //   co_await *req;                       // inside a Routine; the frame loop keeps running
 //   if (req->isHttpError()) ... else if (req->isNetworkError()) ... else use(req->text());
 //
-// Only http and https are fetched, TLS peers are verified, redirects are followed only to
-// http/https and at most 5 times, and bodies are capped while they arrive.
+// Only http and https are fetched, TLS peers are verified, redirects are followed at most 5
+// times and only within the same scheme and host or on to https (never from https down to
+// http), and bodies are capped while they arrive.
 
 #include <chrono>
 #include <cstddef>
@@ -34,6 +35,7 @@ struct RequestOptions {
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> totalTimeout;
     bool decodeImage = false;  // decode the body on the network thread (see image())
+    std::int64_t maxImagePixels = cf::maxImagePixels;  // a larger picture is a decoding failure
 
     RequestOptions& setMaxBytes(std::size_t n) {
         maxBytes = n;
@@ -55,7 +57,7 @@ public:
     // request simply finishes as a network error without any connection.
     static std::shared_ptr<WebRequest> get(std::string url, RequestOptions options = {});
     // A picture: up to imageMaxBytes, decoded off the main thread.
-    static std::shared_ptr<WebRequest> getImage(std::string url);
+    static std::shared_ptr<WebRequest> getImage(std::string url, std::int64_t maxPixels = maxImagePixels);
 
     // Shortens the default timeouts for every later request; 0 restores the defaults.
     static void setTimeoutsForTesting(int connectMs, int totalMs);

@@ -35,8 +35,14 @@ struct QueryFilter {
     }
 };
 
-bool ours(const btBroadphaseProxy* proxy) {
-    return PhysicsWorld::bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+// The broad-phase half of the filter: a body none of whose colliders the query wants is left
+// out before Bullet runs its narrow phase on it (a door probe never solves its way out of the
+// ground it starts in). The narrow phase still picks the exact part of a compound.
+bool wanted(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
+    const PhysicsBody* body = PhysicsWorld::bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!body) return false;
+    if (body->kind != detail::BodyKind::Rigid) return filter.accepts(body->collider);
+    return std::any_of(body->parts.begin(), body->parts.end(), [&](const Collider* c) { return filter.accepts(c); });
 }
 
 // The compound child a ray or sweep result is on.
@@ -57,7 +63,7 @@ public:
     RayHits(QueryFilter filter, glm::vec3 from, glm::vec3 to, float length, bool all)
         : filter_(filter), from_(from), to_(to), length_(length), all_(all) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ours(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return wanted(proxy, filter_); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const PhysicsBody* body = PhysicsWorld::bodyOf(r.m_collisionObject);
@@ -85,8 +91,8 @@ private:
 // Every collider touching a probe object, with how deep.
 class Overlaps final : public btCollisionWorld::ContactResultCallback {
 public:
-    explicit Overlaps(const btCollisionObject& probe) : probe_(probe) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ours(proxy); }
+    Overlaps(const btCollisionObject& probe, QueryFilter filter) : probe_(probe), filter_(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return wanted(proxy, filter_); }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -117,12 +123,13 @@ public:
 
 private:
     const btCollisionObject& probe_;
+    QueryFilter filter_;
 };
 
 class SweepHits final : public btCollisionWorld::ConvexResultCallback {
 public:
     SweepHits(QueryFilter filter, const std::vector<Collider*>& skip) : filter_(filter), skip_(skip) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ours(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return wanted(proxy, filter_); }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const PhysicsBody* body = PhysicsWorld::bodyOf(r.m_hitCollisionObject);
@@ -161,7 +168,7 @@ bool validRay(glm::vec3 direction, float& maxDistance, glm::vec3& dir) {
     return true;
 }
 
-std::vector<Overlaps::Touch> overlapsAt(PhysicsWorld& w, glm::vec3 center, float radius) {
+std::vector<Overlaps::Touch> overlapsAt(PhysicsWorld& w, glm::vec3 center, float radius, QueryFilter filter) {
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -169,7 +176,7 @@ std::vector<Overlaps::Touch> overlapsAt(PhysicsWorld& w, glm::vec3 center, float
     pose.setIdentity();
     pose.setOrigin(toBt(center));
     probe.setWorldTransform(pose);
-    Overlaps found(probe);
+    Overlaps found(probe, filter);
     w.bullet().contactTest(&probe, found);
     return found.touches;
 }
@@ -221,7 +228,7 @@ bool Physics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, Ra
     // start point itself is the caster (a body the probe starts in), not something ahead.
     std::vector<Collider*> inside;
     const Overlaps::Touch* nearest = nullptr;
-    const auto touches = overlapsAt(*w, origin, radius);
+    const auto touches = overlapsAt(*w, origin, radius, filter);
     for (const Overlaps::Touch& t : touches) {
         if (!filter.accepts(t.collider)) continue;
         if (t.depth >= radius * 0.999f) {
@@ -253,7 +260,7 @@ std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius, in
     if (!w || !(radius > 0.f) || !std::isfinite(radius)) return {};
     const QueryFilter filter{layerMask, triggers};
     std::vector<Collider*> out;
-    for (const Overlaps::Touch& t : overlapsAt(*w, center, radius))
+    for (const Overlaps::Touch& t : overlapsAt(*w, center, radius, filter))
         if (filter.accepts(t.collider)) out.push_back(t.collider);
     return out;
 }

@@ -93,6 +93,15 @@ PhysicsWorld::~PhysicsWorld() {
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
 
+void BulletWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (const PhysicsBody* body = PhysicsWorld::bodyOf(o))
+            if (body->kind == BodyKind::Static || body->kind == BodyKind::Trigger) continue;
+        if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+}
+
 PhysicsBody* PhysicsWorld::bodyOf(const btCollisionObject* o) {
     if (!o || o->getUserIndex() != kOurObject) return nullptr;
     return static_cast<PhysicsBody*>(o->getUserPointer());
@@ -148,6 +157,7 @@ void PhysicsWorld::makeStandalone(Collider& c, BodyKind kind, Rigidbody* rideOn)
     PhysicsBody& body = newBody(kind);
     body.collider = &c;
     body.rigidbody = rideOn;
+    body.tf = &c.transform();
     body.shapeDescs.push_back(c.shape());
     body.shapes.push_back(makeBulletShape(body.shapeDescs[0]));
     body.object = std::make_unique<btCollisionObject>();
@@ -245,6 +255,7 @@ void PhysicsWorld::addRigidbody(Rigidbody& rb) {
     rb.registered_ = true;
     PhysicsBody& body = newBody(BodyKind::Rigid);
     body.rigidbody = &rb;
+    body.tf = &rb.transform();
     rb.body_ = &body;
     rebuildRigid(body, false);
     // Colliders below that belonged to no body (or to one further up) now ride on this one.
@@ -370,7 +381,7 @@ void PhysicsWorld::configureRigid(PhysicsBody& body) {
 // --- Transforms in and out ---------------------------------------------------------------
 
 void PhysicsWorld::syncStandalone(PhysicsBody& body) {
-    const uint64_t v = body.collider->transform().version();
+    const uint64_t v = body.tf->version();
     if (v == body.syncedVersion) return;
     body.syncedVersion = v;
     ColliderShape now = body.collider->shape();
@@ -389,7 +400,7 @@ void PhysicsWorld::syncForQueries() {
     std::vector<Collider*> moved;  // put under (or out from under) a body since the last look
     for (auto& body : bodies_) {
         if (body->kind == BodyKind::Rigid) continue;
-        if (body->kind != BodyKind::Character && body->syncedVersion != body->collider->transform().version() &&
+        if (body->kind != BodyKind::Character && body->syncedVersion != body->tf->version() &&
             body->collider->attachedRigidbody() != body->rigidbody) {
             moved.push_back(body->collider);
             continue;
@@ -399,7 +410,7 @@ void PhysicsWorld::syncForQueries() {
     for (Collider* c : moved) colliderChanged(*c);
     for (auto& body : bodies_) {
         if (body->kind != BodyKind::Rigid || body->rigidbody->isKinematic()) continue;
-        const Transform& t = body->rigidbody->transform();
+        const Transform& t = *body->tf;
         if (t.version() == body->syncedVersion) continue;
         // A dynamic body moved by code: it is where its Transform says.
         btRigidBody& r = *body->rigid();

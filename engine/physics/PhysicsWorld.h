@@ -49,6 +49,7 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Rigid
     size_t index = 0;                           // in PhysicsWorld::bodies()
     uint64_t syncedVersion = 0;                 // Transform version last read or written
+    const Transform* tf = nullptr;              // the collider's (or the Rigidbody's) own, for the per-query checks
     glm::vec3 preStepVelocity{0.f};
 
     // The collider a contact or hit on child `part` belongs to.
@@ -57,6 +58,15 @@ struct PhysicsBody {
     btRigidBody* rigid() const { return kind == BodyKind::Rigid ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     Transform& transform() const;
     int layer() const;
+};
+
+// Bullet refreshes the bounds of every object at every step. A collider without a rigid body
+// moves only when its Transform does, and PhysicsWorld refreshes its bounds right then (before
+// each step and each query), so the step refreshes only what the simulation itself moves.
+class BulletWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
 };
 
 class PhysicsWorld {
@@ -143,7 +153,7 @@ private:
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    BulletWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::unordered_map<PairKey, Pair, PairHash> pairs_;

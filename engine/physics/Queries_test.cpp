@@ -135,5 +135,72 @@ TEST_F(QueriesTest, IgnoredLayerPairsPassThroughEachOther) {
     EXPECT_LT(ghost.transform().position().y, -1.f);
 }
 
+// One kinematic body of two parts on different layers, one of them a trigger, with a ground the
+// probes start inside: each query must answer for the part its filter lets through, and the
+// ground on a layer the mask leaves out must neither be reported nor hide what lies ahead.
+TEST_F(QueriesTest, FiltersPickThePartOfACompoundBodyAndSkipTheGroundAProbeStartsIn) {
+    GameObject& ground = makeBox("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ground.setLayer(0);
+    GameObject& gate = GameObject::create("Gate");
+    gate.transform().setPosition({0, 0.5f, 6});
+    GameObject& door = GameObject::create("Door", &gate.transform());
+    door.setLayer(8);
+    door.addComponent<BoxCollider>()->setSize({2, 2, 0.2f});
+    GameObject& sensor = GameObject::create("Sensor", &gate.transform());
+    sensor.transform().setLocalPosition({0, 0, -3});
+    sensor.setLayer(9);
+    auto* zone = sensor.addComponent<BoxCollider>();
+    zone->setSize({2, 2, 0.2f});
+    zone->setIsTrigger(true);
+    gate.addComponent<Rigidbody>()->setIsKinematic(true);
+
+    struct Case {
+        const char* what;
+        int mask;
+        QueryTriggers triggers;
+        const GameObject* expected;  // null: nothing found
+    };
+    const Case cases[] = {
+        {"door layer", 1 << 8, QueryTriggers::Collide, &door},
+        {"door and sensor layers, triggers ignored", (1 << 8) | (1 << 9), QueryTriggers::Ignore, &door},
+        {"door and sensor layers with triggers", (1 << 8) | (1 << 9), QueryTriggers::Collide, &sensor},
+        {"sensor layer, triggers ignored", 1 << 9, QueryTriggers::Ignore, nullptr},
+        {"a layer nobody is on", 1 << 12, QueryTriggers::Collide, nullptr},
+    };
+    // The sphere starts 0.1 deep in the ground, as the walker's door probe does.
+    const glm::vec3 start(0, 0.5f, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool swept = Physics::sphereCast(start, 0.6f, {0, 0, 1}, hit, 20.f, c.mask, c.triggers);
+        ASSERT_EQ(swept, c.expected != nullptr);
+        if (swept) {
+            EXPECT_EQ(hit.gameObject(), c.expected);
+        }
+        const bool cast = Physics::raycast(start, {0, 0, 1}, hit, 20.f, c.mask, c.triggers);
+        ASSERT_EQ(cast, c.expected != nullptr);
+        if (cast) {
+            EXPECT_EQ(hit.gameObject(), c.expected);
+        }
+    }
+    // Everything but the ground: the start touches the ground only, so the nearest hit is ahead.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::sphereCast(start, 0.6f, {0, 0, 1}, hit, 20.f, ~1, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject(), &door);
+    EXPECT_NEAR(hit.distance, 6.f - 0.1f - 0.6f, 0.02f);
+    // With the ground's layer in the mask the probe touches it where it starts.
+    ASSERT_TRUE(Physics::sphereCast(start, 0.6f, {0, 0, 1}, hit, 20.f, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject(), &ground);
+    EXPECT_EQ(hit.distance, 0.f);
+
+    std::vector<std::string> names;
+    for (Collider* c : Physics::overlapSphere({0, 0.5f, 3}, 1.f, (1 << 8) | (1 << 9) | 1, QueryTriggers::Collide))
+        names.push_back(c->name());
+    EXPECT_THAT(names, ::testing::UnorderedElementsAre("Sensor", "Ground"));
+    names.clear();
+    for (Collider* c : Physics::overlapSphere({0, 0.5f, 3}, 1.f, 1 << 9, QueryTriggers::Ignore)) names.push_back(c->name());
+    EXPECT_THAT(names, ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace cf

@@ -6,6 +6,9 @@
 #include "engine/platform/StoredCell.h"
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -34,6 +37,9 @@ using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 constexpr const char* createTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, "
     "kind TEXT CHECK(kind IN ('int','float','string')), value)";
+
+constexpr int patientBusyMs = 3000;
+constexpr auto retryInterval = std::chrono::milliseconds(250);
 
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
@@ -86,7 +92,7 @@ StoredCell cellOf(sqlite3_stmt* row) {
 }
 
 struct Statements {
-    Statement get, has, set, remove, removeAll;
+    Statement get, remove, insert, removeAll;
 };
 
 struct AttachFailure {
@@ -158,15 +164,81 @@ std::optional<AttachFailure> prepare(sqlite3* db, const char* sql, Statement& in
     return failureOf(db, rc, "preparing");
 }
 
+// The rows of a damaged file that SQLite can still hand over, read until the first error.
+std::vector<std::pair<std::string, OwnedCell>> readableRows(const fs::path& file) {
+    std::vector<std::pair<std::string, OwnedCell>> rows;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Connection connection(raw);
+    if (rc != SQLITE_OK) return rows;
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_stmt* rawRead = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT kind, value, key FROM prefs", -1, &rawRead, nullptr) != SQLITE_OK) return rows;
+    const Statement read(rawRead);
+    while (sqlite3_step(read.get()) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 2));
+        if (key == nullptr) continue;
+        rows.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(read.get(), 2))),
+                          OwnedCell::of(cellOf(read.get())));
+    }
+    return rows;
+}
+
+OwnedCell intCell(int value) {
+    return OwnedCell{"int", StoredCell::Type::Integer, value, 0.0, std::to_string(value)};
+}
+
+OwnedCell floatCell(float value) {
+    // SQLite turns a NaN real into NULL; its text form reads back as NaN.
+    if (std::isnan(value)) return OwnedCell{"float", StoredCell::Type::Text, 0, 0.0, "nan"};
+    return OwnedCell{"float", StoredCell::Type::Real, 0, static_cast<double>(value), {}};
+}
+
+OwnedCell stringCell(std::string_view value) {
+    return OwnedCell{"string", StoredCell::Type::Text, 0, 0.0, std::string(value)};
+}
+
+int bindCell(sqlite3_stmt* statement, int index, const OwnedCell& cell) {
+    switch (cell.type) {
+    case StoredCell::Type::Integer: return sqlite3_bind_int64(statement, index, cell.integer);
+    case StoredCell::Type::Real: return sqlite3_bind_double(statement, index, cell.real);
+    case StoredCell::Type::Text: return bindText(statement, index, cell.text);
+    case StoredCell::Type::Blob:
+        if (cell.text.size() > static_cast<std::size_t>(INT_MAX)) return SQLITE_TOOBIG;
+        return sqlite3_bind_blob(statement, index, cell.text.data(), static_cast<int>(cell.text.size()), SQLITE_STATIC);
+    case StoredCell::Type::Null: return sqlite3_bind_null(statement, index);
+    }
+    return SQLITE_MISUSE;
+}
+
+int stepOnce(sqlite3_stmt* statement) {
+    const InUse inUse(statement);
+    const int rc = sqlite3_step(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 } // namespace
 
 struct KeyValueStore::Impl {
+    using Clock = std::chrono::steady_clock;
+
     fs::path dir;  // empty: in memory by request
     fs::path file;
     Connection db;
     Statements statements;
     bool persistent = false;
-    std::mutex mutex;
+    // Set when the folder could not hold a store: what the game writes then lasts only this run.
+    bool lostToMemory = false;
+    bool wroteWhileLost = false;
+    std::recursive_mutex mutex;
+
+    // Changes not yet in the file, newest per key; an empty value is a deletion. Reads look here
+    // first, so the game sees its own values whether or not the disk took them.
+    std::map<std::string, std::optional<OwnedCell>, std::less<>> unsaved;
+    bool unsavedClear = false;  // a deleteAll that comes before everything in `unsaved`
+    int batchDepth = 0;
+    bool failing = false;  // one error line per run of failed writes
+    Clock::time_point nextRetry{};
 
     void start();
     std::optional<AttachFailure> attach(const std::string& target);
@@ -174,19 +246,14 @@ struct KeyValueStore::Impl {
     void replaceDamaged(const std::string& reason);
     void fallBackToMemory(const std::string& why);
 
-    // Runs one statement use; damage met on the way is handled once and the use retried on
-    // the fresh store. Any other failure is an error line.
-    template <typename Use>
-    int run(Use&& use, std::string_view action, std::string_view key);
-
-    template <typename Reader>
-    auto read(std::string_view key, Reader reader) -> decltype(reader(StoredCell{}));
-    int write(std::string_view key, const char* kind, auto bindValue);
-    // A write SQLite has taken: a target whose files are not durable by themselves saves them.
-    int acknowledged(int rc) {
-        if (rc == SQLITE_DONE && persistent) platform::storeWritten(file);
-        return rc;
-    }
+    bool hasUnsaved() const { return unsavedClear || !unsaved.empty() || wroteWhileLost; }
+    std::optional<OwnedCell> lookup(std::string_view key);
+    bool change(std::string_view key, std::optional<OwnedCell> cell);
+    bool clearAll();
+    bool flush();
+    int writeUnsaved();
+    int readFromFile(std::string_view key, std::optional<OwnedCell>& into);
+    std::string unsavedNames() const;
 };
 
 void KeyValueStore::Impl::start() {
@@ -220,9 +287,8 @@ std::optional<AttachFailure> KeyValueStore::Impl::attach(const std::string& targ
     Connection connection(raw);
     if (rc != SQLITE_OK) return failureOf(raw, rc, "opening");
     sqlite3_extended_result_codes(raw, 1);
-    // Another writer (a tool with the sqlite3 shell) may hold the lock for a moment; the frame
-    // loop must not wait for long.
-    sqlite3_busy_timeout(raw, 200);
+    // Opening happens before the first frame, so it may wait for another program's lock.
+    sqlite3_busy_timeout(raw, patientBusyMs);
 
     Statements prepared;
     std::optional<AttachFailure> failure = quickCheck(raw);
@@ -230,13 +296,11 @@ std::optional<AttachFailure> KeyValueStore::Impl::attach(const std::string& targ
     if (!failure) failure = execute(raw, "PRAGMA synchronous=NORMAL", false);
     if (!failure) failure = execute(raw, createTable, true);
     if (!failure) failure = checkColumns(raw);
-    if (!failure) failure = prepare(raw, "SELECT kind, value FROM prefs WHERE key = ?1", prepared.get);
-    if (!failure) failure = prepare(raw, "SELECT 1 FROM prefs WHERE key = ?1", prepared.has);
-    if (!failure)
-        failure = prepare(raw,
-                          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                          prepared.set);
+    // A store written by hand may lack the primary key, and so hold a key twice: the newest row
+    // counts, and a write replaces every row of its key.
+    if (!failure && prepare(raw, "SELECT kind, value FROM prefs WHERE key = ?1 ORDER BY rowid DESC LIMIT 1", prepared.get))
+        failure = prepare(raw, "SELECT kind, value FROM prefs WHERE key = ?1 LIMIT 1", prepared.get);
+    if (!failure) failure = prepare(raw, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", prepared.insert);
     if (!failure) failure = prepare(raw, "DELETE FROM prefs WHERE key = ?1", prepared.remove);
     if (!failure) failure = prepare(raw, "DELETE FROM prefs", prepared.removeAll);
     if (failure) {
@@ -245,6 +309,8 @@ std::optional<AttachFailure> KeyValueStore::Impl::attach(const std::string& targ
         if (failure->damaged) sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return failure;
     }
+    // From here on a busy lock is not waited for: the write stays unsaved and is tried again.
+    sqlite3_busy_timeout(raw, 0);
     db = std::move(connection);
     statements = std::move(prepared);
     return std::nullopt;
@@ -259,71 +325,149 @@ void KeyValueStore::Impl::detach(bool damaged) {
 void KeyValueStore::Impl::replaceDamaged(const std::string& reason) {
     detach(true);
     persistent = false;
+    auto rescued = readableRows(file);
     const auto moved = moveDamagedAside(file, std::chrono::system_clock::now());
     if (const auto* failed = std::get_if<MoveFailed>(&moved)) {
         fallBackToMemory("damaged (" + reason + ") and not movable: " + failed->reason);
         return;
     }
     Log::error("prefs: " + file.string() + " is damaged (" + reason + "); moved it to " +
-               std::get<MovedAside>(moved).file.string() + " and started a fresh store");
+               std::get<MovedAside>(moved).file.string() + " and started a fresh store with the " +
+               std::to_string(rescued.size()) + " rows that could still be read");
     if (const auto failure = attach(file.string())) {
         fallBackToMemory(failure->reason);
         return;
     }
     persistent = true;
+    // What the game changed since stays newer than what the old file held.
+    if (!unsavedClear) {
+        for (auto& [key, cell] : rescued) unsaved.emplace(std::move(key), std::move(cell));
+    }
+    if (batchDepth == 0) flush();
 }
 
 void KeyValueStore::Impl::fallBackToMemory(const std::string& why) {
     detach(false);
     persistent = false;
+    lostToMemory = true;
     Log::error("prefs: cannot use " + file.string() + " (" + why + "); keeping values in memory for this run");
     if (const auto failure = attach(":memory:")) Log::error("prefs: cannot open an in-memory store: " + failure->reason);
 }
 
-template <typename Use>
-int KeyValueStore::Impl::run(Use&& use, std::string_view action, std::string_view key) {
+int KeyValueStore::Impl::readFromFile(std::string_view key, std::optional<OwnedCell>& into) {
+    into.reset();
     if (!db) return SQLITE_MISUSE;
-    int rc = use();
-    if (isDamage(rc) && persistent) {
-        replaceDamaged(oneLine(sqlite3_errmsg(db.get())));
-        if (!db) return SQLITE_MISUSE;
-        rc = use();
-    }
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Log::error("prefs: " + std::string(action) + " \"" + std::string(key) + "\" failed: " +
-                   oneLine(sqlite3_errmsg(db.get())));
-    }
+    sqlite3_stmt* const get = statements.get.get();
+    const InUse inUse(get);
+    if (const int rc = bindText(get, 1, key); rc != SQLITE_OK) return rc;
+    const int rc = sqlite3_step(get);
+    if (rc == SQLITE_ROW) into = OwnedCell::of(cellOf(get));
     return rc;
 }
 
-template <typename Reader>
-auto KeyValueStore::Impl::read(std::string_view key, Reader reader) -> decltype(reader(StoredCell{})) {
-    decltype(reader(StoredCell{})) value;
-    run(
-        [&] {
-            value.reset();
-            sqlite3_stmt* const get = statements.get.get();
-            const InUse inUse(get);
-            if (const int rc = bindText(get, 1, key); rc != SQLITE_OK) return rc;
-            const int rc = sqlite3_step(get);
-            if (rc == SQLITE_ROW) value = reader(cellOf(get));
-            return rc;
-        },
-        "reading", key);
-    return value;
+std::optional<OwnedCell> KeyValueStore::Impl::lookup(std::string_view key) {
+    if (const auto found = unsaved.find(key); found != unsaved.end()) return found->second;
+    if (unsavedClear) return std::nullopt;
+    std::optional<OwnedCell> cell;
+    int rc = readFromFile(key, cell);
+    // Readers are not locked out in WAL mode except for a moment while another connection
+    // recovers the log; a few quick tries cover that without holding up the frame.
+    for (int tries = 0; (rc & 0xff) == SQLITE_BUSY && tries < 3; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rc = readFromFile(key, cell);
+    }
+    if (isDamage(rc) && persistent) {
+        replaceDamaged(oneLine(sqlite3_errmsg(db.get())));
+        if (const auto found = unsaved.find(key); found != unsaved.end()) return found->second;
+        rc = readFromFile(key, cell);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Log::error("prefs: reading \"" + oneLine(std::string(key)) + "\" failed: " +
+                   (db ? oneLine(sqlite3_errmsg(db.get())) : std::string("no store")));
+    }
+    return cell;
 }
 
-int KeyValueStore::Impl::write(std::string_view key, const char* kind, auto bindValue) {
-    return acknowledged(run(
-        [&] {
-            sqlite3_stmt* const set = statements.set.get();
-            const InUse inUse(set);
-            int rc = bindText(set, 1, key);
-            if (rc == SQLITE_OK) rc = sqlite3_bind_text(set, 2, kind, -1, SQLITE_STATIC);
-            if (rc == SQLITE_OK) rc = bindValue(set);
-            return rc == SQLITE_OK ? sqlite3_step(set) : rc;
-        },
-        "writing", key));
+bool KeyValueStore::Impl::change(std::string_view key, std::optional<OwnedCell> cell) {
+    if (const auto found = unsaved.find(key); found != unsaved.end()) found->second = std::move(cell);
+    else unsaved.emplace(std::string(key), std::move(cell));
+    return batchDepth > 0 || flush();
+}
+
+bool KeyValueStore::Impl::clearAll() {
+    unsaved.clear();
+    unsavedClear = true;
+    return batchDepth > 0 || flush();
+}
+
+int KeyValueStore::Impl::writeUnsaved() {
+    if (!db) return SQLITE_MISUSE;
+    sqlite3* const connection = db.get();
+    int rc = sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    if (unsavedClear) rc = stepOnce(statements.removeAll.get());
+    for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) {
+        sqlite3_stmt* const remove = statements.remove.get();
+        rc = bindText(remove, 1, it->first);
+        if (rc == SQLITE_OK) rc = stepOnce(remove);
+        if (rc != SQLITE_OK || !it->second) continue;
+        sqlite3_stmt* const insert = statements.insert.get();
+        rc = bindText(insert, 1, it->first);
+        if (rc == SQLITE_OK) rc = bindText(insert, 2, it->second->kind);
+        if (rc == SQLITE_OK) rc = bindCell(insert, 3, *it->second);
+        if (rc == SQLITE_OK) rc = stepOnce(insert);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr);
+    // A failed statement or commit may leave the transaction open; none of it counts then.
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(connection))
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+std::string KeyValueStore::Impl::unsavedNames() const {
+    std::string names = unsavedClear ? "every key" : "";
+    for (const auto& [key, cell] : unsaved) {
+        if (names.size() > 200) return names + ", ...";
+        names += (names.empty() ? "\"" : ", \"") + oneLine(key) + "\"";
+    }
+    return names;
+}
+
+bool KeyValueStore::Impl::flush() {
+    if (lostToMemory) {
+        // The in-memory store takes every write; the player is still told nothing lasts.
+        wroteWhileLost = true;
+        const int rc = writeUnsaved();
+        if (rc == SQLITE_OK) {
+            unsaved.clear();
+            unsavedClear = false;
+        }
+        return false;
+    }
+    if (!unsavedClear && unsaved.empty()) return true;
+    int rc = writeUnsaved();
+    if (isDamage(rc) && persistent) {
+        replaceDamaged(oneLine(sqlite3_errmsg(db.get())));
+        if (!unsavedClear && unsaved.empty()) return true;
+        rc = writeUnsaved();
+    }
+    if (rc == SQLITE_OK) {
+        unsaved.clear();
+        unsavedClear = false;
+        // Acknowledged: a target whose files are not durable by themselves saves them now.
+        if (persistent) platform::storeWritten(file);
+        if (failing) Log::info("prefs: the progress that could not be saved is saved now");
+        failing = false;
+        return true;
+    }
+    if (!failing) {
+        Log::error("prefs: cannot save " + unsavedNames() + " (" +
+                   (db ? oneLine(sqlite3_errmsg(db.get())) : std::string("no store")) +
+                   "); keeping it in memory and trying again");
+    }
+    failing = true;
+    nextRetry = Clock::now() + retryInterval;
+    return false;
 }
 
 KeyValueStore::KeyValueStore(const fs::path& dataDir) : impl_(std::make_unique<Impl>()) {
@@ -339,83 +483,107 @@ KeyValueStore KeyValueStore::inMemory() {
     return KeyValueStore(std::move(impl));
 }
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+    if (impl_ && impl_->hasUnsaved() && !impl_->lostToMemory) save();
+}
 KeyValueStore::KeyValueStore(KeyValueStore&&) noexcept = default;
-KeyValueStore& KeyValueStore::operator=(KeyValueStore&&) noexcept = default;
+KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept {
+    if (this != &other) {
+        if (impl_ && impl_->hasUnsaved() && !impl_->lostToMemory) save();
+        impl_ = std::move(other.impl_);
+    }
+    return *this;
+}
 
 bool KeyValueStore::setInt(std::string_view key, int value) {
     const std::lock_guard lock(impl_->mutex);
-    return impl_->write(key, "int", [value](sqlite3_stmt* set) { return sqlite3_bind_int(set, 3, value); }) == SQLITE_DONE;
+    return impl_->change(key, intCell(value));
 }
 
 int KeyValueStore::getInt(std::string_view key, int fallback) const {
     const std::lock_guard lock(impl_->mutex);
-    return impl_->read(key, readIntCell).value_or(fallback);
+    const auto cell = impl_->lookup(key);
+    return cell ? readIntCell(cell->view()).value_or(fallback) : fallback;
 }
 
 bool KeyValueStore::setFloat(std::string_view key, float value) {
     const std::lock_guard lock(impl_->mutex);
-    return impl_->write(key, "float",
-                        [value](sqlite3_stmt* set) {
-                            // SQLite turns a NaN real into NULL; its text form reads back as NaN.
-                            if (std::isnan(value)) return sqlite3_bind_text(set, 3, "nan", -1, SQLITE_STATIC);
-                            return sqlite3_bind_double(set, 3, static_cast<double>(value));
-                        }) == SQLITE_DONE;
+    return impl_->change(key, floatCell(value));
 }
 
 float KeyValueStore::getFloat(std::string_view key, float fallback) const {
     const std::lock_guard lock(impl_->mutex);
-    return impl_->read(key, readFloatCell).value_or(fallback);
+    const auto cell = impl_->lookup(key);
+    return cell ? readFloatCell(cell->view()).value_or(fallback) : fallback;
 }
 
 bool KeyValueStore::setString(std::string_view key, std::string_view value) {
     const std::lock_guard lock(impl_->mutex);
-    return impl_->write(key, "string", [value](sqlite3_stmt* set) { return bindText(set, 3, value); }) == SQLITE_DONE;
+    return impl_->change(key, stringCell(value));
 }
 
 std::string KeyValueStore::getString(std::string_view key, std::string_view fallback) const {
     const std::lock_guard lock(impl_->mutex);
-    return impl_->read(key, readStringCell).value_or(std::string(fallback));
+    const auto cell = impl_->lookup(key);
+    return cell ? readStringCell(cell->view()).value_or(std::string(fallback)) : std::string(fallback);
+}
+
+std::optional<OwnedCell> KeyValueStore::stored(std::string_view key) const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->lookup(key);
 }
 
 bool KeyValueStore::hasKey(std::string_view key) const {
     const std::lock_guard lock(impl_->mutex);
-    const auto found = impl_->read(key, [](const StoredCell&) { return std::optional<bool>(true); });
-    return found.value_or(false);
+    return impl_->lookup(key).has_value();
 }
 
 bool KeyValueStore::deleteKey(std::string_view key) {
     const std::lock_guard lock(impl_->mutex);
-    const int rc = impl_->run(
-        [&] {
-            sqlite3_stmt* const remove = impl_->statements.remove.get();
-            const InUse inUse(remove);
-            const int bound = bindText(remove, 1, key);
-            return bound == SQLITE_OK ? sqlite3_step(remove) : bound;
-        },
-        "deleting", key);
-    return impl_->acknowledged(rc) == SQLITE_DONE;
+    return impl_->change(key, std::nullopt);
 }
 
 bool KeyValueStore::deleteAll() {
     const std::lock_guard lock(impl_->mutex);
-    const int rc = impl_->run(
-        [&] {
-            sqlite3_stmt* const removeAll = impl_->statements.removeAll.get();
-            const InUse inUse(removeAll);
-            return sqlite3_step(removeAll);
-        },
-        "deleting", "every key");
-    return impl_->acknowledged(rc) == SQLITE_DONE;
+    return impl_->clearAll();
 }
 
 bool KeyValueStore::save() {
     const std::lock_guard lock(impl_->mutex);
-    if (!impl_->persistent) return false;
-    const int rc = impl_->run(
-        [&] { return sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); },
-        "saving", impl_->file.string());
-    return rc == SQLITE_OK;
+    if (!impl_->persistent || !impl_->db) return false;
+    sqlite3_busy_timeout(impl_->db.get(), patientBusyMs);
+    const bool saved = impl_->batchDepth > 0 || impl_->flush();
+    bool folded = false;
+    if (impl_->db) {
+        const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        folded = rc == SQLITE_OK;
+        if (!folded) Log::error("prefs: folding the log into " + impl_->file.string() + " failed: " + oneLine(sqlite3_errmsg(impl_->db.get())));
+        sqlite3_busy_timeout(impl_->db.get(), 0);
+    }
+    return saved && folded;
+}
+
+bool KeyValueStore::retryUnsaved() {
+    const std::lock_guard lock(impl_->mutex);
+    if (!impl_->hasUnsaved()) return true;
+    if (impl_->lostToMemory || impl_->batchDepth > 0) return false;
+    if (Impl::Clock::now() < impl_->nextRetry) return false;
+    return impl_->flush();
+}
+
+bool KeyValueStore::hasUnsaved() const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->hasUnsaved();
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
+    const std::lock_guard lock(store_.impl_->mutex);
+    ++store_.impl_->batchDepth;
+}
+
+KeyValueStore::Batch::~Batch() {
+    const std::lock_guard lock(store_.impl_->mutex);
+    if (--store_.impl_->batchDepth == 0) store_.impl_->flush();
 }
 
 bool KeyValueStore::persistent() const {

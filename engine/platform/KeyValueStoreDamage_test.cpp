@@ -75,7 +75,11 @@ TEST_P(KeyValueStoreDamage, DamagedFileIsMovedAsideReportedAndAFreshStoreWorks) 
     EXPECT_EQ(testing::readFile(copies.front()), damagedBytes) << "the damaged file is kept as it was";
 
     EXPECT_TRUE(store.persistent());
-    EXPECT_FALSE(store.hasKey("key1"));
+    // Rows that could still be read were carried over unchanged; nothing else was made up.
+    if (store.hasKey("key1")) {
+        EXPECT_EQ(store.getString("key1"), std::string(40, 'x'));
+    }
+    EXPECT_FALSE(store.hasKey("CASH"));
     EXPECT_TRUE(store.setInt("CASH", 600));
     EXPECT_EQ(store.getInt("CASH"), 600);
 

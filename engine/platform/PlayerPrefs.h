@@ -30,6 +30,18 @@ public:
     static void deleteKey(std::string_view key) { store().deleteKey(key); }
     static void deleteAll() { store().deleteAll(); }
     static void save() { store().save(); }
+    // Once a frame: writes what could not be saved before, without waiting on a lock.
+    static void retryUnsaved() { store().retryUnsaved(); }
+    static bool hasUnsaved() { return store().hasUnsaved(); }
+
+    // Changes made while one lives reach the file together or not at all.
+    class Batch {
+    public:
+        Batch() : batch_(store()) {}
+
+    private:
+        KeyValueStore::Batch batch_;
+    };
 };
 
 } // namespace cf

@@ -25,4 +25,24 @@ std::optional<int> readIntCell(const StoredCell& cell);
 std::optional<float> readFloatCell(const StoredCell& cell);
 std::optional<std::string> readStringCell(const StoredCell& cell);
 
+// A whole number of kind int however it is stored, reals beyond the 64-bit range saturated, for
+// readers that clamp a value into its range instead of dropping it.
+std::optional<std::int64_t> readWholeCell(const StoredCell& cell);
+
+// What a row holds, for a log line ("kind 'string', text 'abc'"); long texts are cut.
+std::string describeCell(const StoredCell& cell);
+
+// A row copied out of SQLite: it outlives the statement, so it can wait in memory for a write
+// that has to be retried, or be carried from a damaged file into a fresh one.
+struct OwnedCell {
+    std::string kind;
+    StoredCell::Type type = StoredCell::Type::Null;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+
+    static OwnedCell of(const StoredCell& cell);
+    StoredCell view() const;
+};
+
 } // namespace cf

@@ -7,8 +7,9 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 
 namespace cf {
@@ -66,9 +67,26 @@ Ray Camera::screenPointToRay(glm::vec2 point, glm::vec2 screen) const {
     return r;
 }
 
+namespace {
+ComponentRegistry<Camera>& cameras() {
+    static ComponentRegistry<Camera> all;
+    return all;
+}
+ComponentRegistry<Light>& lights() {
+    static ComponentRegistry<Light> all;
+    return all;
+}
+}  // namespace
+
+void Camera::onEnable() { cameras().join(*this); }
+void Camera::onDisable() { cameras().leave(*this); }
+Camera::~Camera() { cameras().leave(*this); }
+void Light::onEnable() { lights().join(*this); }
+void Light::onDisable() { lights().leave(*this); }
+Light::~Light() { lights().leave(*this); }
+
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out = GameObject::findObjectsOfType<Camera>();
-    out.erase(std::remove_if(out.begin(), out.end(), [](Camera* c) { return !c->isActiveAndEnabled(); }), out.end());
+    std::vector<Camera*> out = cameras().live();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
@@ -80,9 +98,8 @@ Camera* Camera::main() {
 }
 
 Light* Light::main() {
-    for (Light* l : GameObject::findObjectsOfType<Light>())
-        if (l->isActiveAndEnabled()) return l;
-    return nullptr;
+    const std::vector<Light*>& live = lights().live();
+    return live.empty() ? nullptr : live.front();
 }
 
 }  // namespace cf

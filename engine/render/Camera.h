@@ -44,6 +44,9 @@ public:
     // Enabled cameras on active objects by depth (equal depths keep scene order).
     static std::vector<Camera*> allCameras();
 
+    void onEnable() override;
+    void onDisable() override;
+    ~Camera() override;
     static void reflect(Reflector<Camera>& r);
 };
 
@@ -54,6 +57,9 @@ public:
     float ambient = 0.35f;  // share of light every surface gets regardless of its facing
 
     static Light* main();  // the first enabled light on an active object
+    void onEnable() override;
+    void onDisable() override;
+    ~Light() override;
     static void reflect(Reflector<Light>& r);
 };
 

@@ -232,7 +232,7 @@ void RenderSystem::drawFrame() {
         glUniform3f(ps.uniform("uUp"), up.x, up.y, up.z);
         glDepthMask(GL_FALSE);
         glBindVertexArray(gpu_->quadVao());
-        for (ParticleSystem* p : GameObject::findObjectsOfType<ParticleSystem>()) {
+        for (ParticleSystem* p : ParticleSystem::live()) {
             if (p->particles().empty() || !p->isActiveAndEnabled()) continue;
             std::vector<float> data;
             data.reserve(p->particles().size() * 5);

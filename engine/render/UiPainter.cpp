@@ -22,7 +22,7 @@ struct Vertex {
 
 class Batcher {
 public:
-    Batcher(GpuResources& gpu, glm::vec2 screen) : gpu_(gpu) {
+    Batcher(GpuResources& gpu, glm::vec2 screen) {
         ShaderProgram& s = gpu.uiShader();
         s.use();
         glUniform2f(s.uniform("uScreen"), screen.x, screen.y);
@@ -57,7 +57,6 @@ public:
     UiPaintStats stats;
 
 private:
-    GpuResources& gpu_;
     GLuint texture_ = 0;
     std::vector<Vertex> vertices_;
 };

@@ -158,7 +158,7 @@ protected:
     void event(PointerEvent::Phase phase, glm::vec2 at, int id) {
         InputState s;
         s.pointerEvents.push_back(PointerEvent{phase, at, id});
-        Input::applyFrame(std::move(s));
+        Input::applyFrame(std::move(s), 1.f / 60.f);
         frame();
     }
 };
@@ -205,7 +205,7 @@ TEST_F(ScreenPointer, EachFrameOfPointerInputIsHandledOnce) {
     engine->scenes().loadSceneTextNow(menu);
     InputState s;
     s.pointerEvents.push_back(PointerEvent{PointerEvent::Phase::Down, {1200, 50}, 0});
-    Input::applyFrame(std::move(s));
+    Input::applyFrame(std::move(s), 1.f / 60.f);
     frame();
     frame();  // no new input frame: the same events must not fire again
     EXPECT_THAT(calls(), ElementsAre("down 1"));

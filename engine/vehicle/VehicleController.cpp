@@ -8,7 +8,7 @@
 
 #include "engine/core/CoreLog.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -65,6 +65,9 @@ void VehicleController::reflect(Reflector<VehicleController>& r) {
         .field("brakeTorque", &VehicleController::brakeTorque)
         .field("brakeInput", &VehicleController::brakeInput)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .field("fullLockSpeed", &VehicleController::fullLockSpeed)
+        .field("highSpeedLockAt", &VehicleController::highSpeedLockAt)
+        .field("highSpeedLock", &VehicleController::highSpeedLock)
         .field("engineRunning", &VehicleController::engineRunning)
         .field("playerControlled", &VehicleController::playerControlled)
         .field("wheelPositions", &VehicleController::wheelPositions)
@@ -125,6 +128,19 @@ float VehicleController::speed() const {
     return vehicle_->getCurrentSpeedKmHour();
 }
 
+float VehicleController::steerLockAt(float kmh) const {
+    const float v = std::abs(kmh);
+    const float span = highSpeedLockAt - fullLockSpeed;
+    const float along = span > 0.f ? std::clamp((v - fullLockSpeed) / span, 0.f, 1.f) : (v > fullLockSpeed ? 1.f : 0.f);
+    const float share = 1.f + (std::clamp(highSpeedLock, 0.f, 1.f) - 1.f) * along;
+    return maxSteerAngle * share;
+}
+
+float VehicleController::steerAngle() const {
+    if (!vehicle_ || vehicle_->getNumWheels() == 0 || steeredWheels <= 0) return 0.f;
+    return vehicle_->getSteeringValue(0) * 180.f / 3.14159265f;
+}
+
 int VehicleController::wheelsOnGround() const {
     if (!vehicle_) return 0;
     int n = 0;
@@ -168,7 +184,7 @@ void VehicleController::fixedUpdate() {
     brake = std::min(brake, body_->mass() * 9.81f * 0.8f);
     const float rolling = std::abs(throttle) < 0.01f ? kRollingResistance : 0.f;
     const float brakeImpulse = std::max(brake, rolling) * perWheel;
-    const float steerRad = steer * maxSteerAngle * 3.14159265f / 180.f;  // positive steers to +x
+    const float steerRad = steer * steerLockAt(kmh) * 3.14159265f / 180.f;  // positive steers to +x
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         const bool steered = i < steeredWheels;
         vehicle_->setSteeringValue(steered ? steerRad : 0.f, i);

@@ -37,6 +37,11 @@ public:
     float brakeTorque = 8000.f;   // brake force at full brake input, newtons
     float brakeInput = 0.f;       // held brake set by code, 0..any
     float maxSteerAngle = 32.f;   // degrees
+    // The lock falls with speed, as a car's steering does through the driver's hands: full up
+    // to `fullLockSpeed`, down to `highSpeedLock` of it at `highSpeedLockAt` and above (km/h).
+    float fullLockSpeed = 20.f;
+    float highSpeedLockAt = 100.f;
+    float highSpeedLock = 0.4f;
     bool engineRunning = false;
     bool playerControlled = false;
     // Wheel layout, local to the car: axle positions of the four wheels by default.
@@ -58,6 +63,10 @@ public:
     float steerInput() const { return steer_; }
 
     float speed() const;  // km/h along the car's forward axis; negative when reversing
+    // The steering angle a full input gives at `kmh`, in degrees.
+    float steerLockAt(float kmh) const;
+    // The angle on the steered wheels after the last physics step, in degrees (+ steers to +x).
+    float steerAngle() const;
     int wheelsOnGround() const;
 
     void onEnable() override;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/CoreTesting.h"
@@ -38,7 +40,7 @@ protected:
         InputState s;
         s.offerAxis("Vertical", vertical);
         s.offerAxis("Horizontal", horizontal);
-        Input::applyFrame(s);
+        Input::applyFrame(s, kFrame);
     }
     void drive(float seconds) { frames(static_cast<int>(seconds / kFrame), kFrame); }
 };
@@ -58,6 +60,45 @@ TEST_F(VehicleTest, PlayerThrottleDrivesForwardAndSteeringRightTurnsTowardsPlusX
     axes(1.f, 1.f);
     drive(2.f);
     EXPECT_GT(c.transform().position().x, p.x + 2.f) << "steering right turns towards +x";
+}
+
+TEST_F(VehicleTest, TheSteeringLockFallsWithSpeed) {
+    VehicleController& c = car();
+    struct Case { float kmh, degrees; };
+    for (const Case k : {Case{0.f, 32.f}, Case{20.f, 32.f}, Case{-15.f, 32.f}, Case{60.f, 32.f * 0.7f},
+                         Case{100.f, 32.f * 0.4f}, Case{180.f, 32.f * 0.4f}, Case{-100.f, 32.f * 0.4f}})
+        EXPECT_NEAR(c.steerLockAt(k.kmh), k.degrees, 1e-3f) << k.kmh << " km/h";
+    c.highSpeedLockAt = c.fullLockSpeed;  // a degenerate range steps instead of dividing by zero
+    EXPECT_FLOAT_EQ(c.steerLockAt(19.f), 32.f);
+    EXPECT_FLOAT_EQ(c.steerLockAt(21.f), 32.f * 0.4f);
+}
+
+// Full right on the keys at a crawl and at speed: the wheels take the whole lock only while slow,
+// and a fast car still turns, without the tyres giving up.
+TEST_F(VehicleTest, AFastCarAtFullInputGetsLessLockThanASlowOne) {
+    VehicleController& c = car({0.f, 0.9f, -150.f});
+    c.startEngine();
+    c.setPlayerControl(true);
+    drive(1.f);
+    axes(1.f, 1.f);
+    drive(0.5f);
+    ASSERT_LT(c.speed(), 20.f);
+    EXPECT_NEAR(c.steerAngle(), c.maxSteerAngle, 1e-3f) << "crawling: full lock";
+    axes(1.f, 0.f);
+    for (int k = 0; k < 900 && c.speed() < 80.f; ++k) drive(kFrame);
+    ASSERT_GE(c.speed(), 80.f);
+    const float yaw0 = std::atan2(c.transform().forward().x, c.transform().forward().z);
+    axes(0.f, 1.f);
+    drive(kFrame);
+    EXPECT_NEAR(c.steerAngle(), c.steerLockAt(c.speed()), 0.5f);
+    EXPECT_LT(c.steerAngle(), 0.75f * c.maxSteerAngle) << "at " << c.speed() << " km/h";
+    drive(0.5f);
+    const float yaw1 = std::atan2(c.transform().forward().x, c.transform().forward().z);
+    EXPECT_GT(yaw1 - yaw0, 0.1f) << "the fast car still turns right";
+    EXPECT_EQ(c.wheelsOnGround(), 4);
+    axes(0.f, -1.f);
+    drive(kFrame);
+    EXPECT_LT(c.steerAngle(), 0.f) << "and left";
 }
 
 TEST_F(VehicleTest, AStoppedEngineWithoutControlIgnoresInput) {

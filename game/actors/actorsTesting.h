@@ -54,15 +54,15 @@ protected:
         s.offerAxis("Horizontal", horizontal);
         s.offerAxis("Vertical", vertical);
         for (KeyCode k : keys) s.holdKey(k);
-        Input::applyFrame(s);
+        Input::applyFrame(s, kFrame);
     }
     // One frame with `key` pressed, then released.
     void tapKey(KeyCode key) {
         InputState s;
         s.holdKey(key);
-        Input::applyFrame(s);
+        Input::applyFrame(s, kFrame);
         engine.tick(kFrame);
-        Input::applyFrame(InputState{});
+        Input::applyFrame(InputState{}, kFrame);
     }
     void gameSeconds(double s) {
         const double until = Time::timeAsDouble() + s;

@@ -52,6 +52,23 @@ TEST_F(GenericLevelTest, TheTimerStartsOnlyForARowWithATimeLimit) {
     }
 }
 
+// A stored level below 1 is no level at all: it reads as level 1 (with the store's error line)
+// and level 1 plays.
+TEST_F(GenericLevelTest, AStoredLevelBelowOneReadsAsLevelOne) {
+    for (int level : {0, -2}) {
+        timer->closeTimerLevel();
+        playerPrefz::setCurrentLevel(1, level);
+        Log::Capture log;
+        levelDesignerGeneric& d = table();
+        frame();
+        EXPECT_EQ(d.currentLevel(), 1) << level;
+        EXPECT_EQ(log.errorCount(), 1) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(timer->start) << level;
+        GameObject::destroy(d.gameObject());
+        frame();
+    }
+}
+
 TEST_F(GenericLevelTest, TheDevelopmentSwitchForcesTheCurrentLevel) {
     playerPrefz::setCurrentLevel(1, 1);
     levelDesignerGeneric& d = table(true, 3);
@@ -63,7 +80,7 @@ TEST_F(GenericLevelTest, TheDevelopmentSwitchForcesTheCurrentLevel) {
 }
 
 TEST_F(GenericLevelTest, ALevelWithoutARowIsAConfigurationErrorAndStartsNothing) {
-    for (int level : {0, 4, -2}) {
+    for (int level : {4, 9}) {
         playerPrefz::setCurrentLevel(1, level);
         Log::Capture log;
         levelDesignerGeneric& d = table();

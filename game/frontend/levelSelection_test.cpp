@@ -1,5 +1,7 @@
 #include "game/frontend/levelSelection.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -61,9 +63,11 @@ TEST_F(LevelSelectionTest, ButtonsUpToTheOpenCountAreOpenAndTheRestLocked) {
         PlayerPrefs::setInt("OPENLEVELS", open);
         load(2);
         frame();
+        // Level 1 is open whatever the count says, and no count opens more than there are.
+        const int shown = std::clamp(open, 1, 10);
         for (int level = 1; level <= 10; ++level) {
             const LevelButton b = levelButton(level);
-            if (level <= open) {
+            if (level <= shown) {
                 EXPECT_TRUE(b.interactable) << level;
                 EXPECT_TRUE(b.labelShown) << level;
                 EXPECT_EQ(b.label, std::to_string(level));

@@ -113,9 +113,9 @@ TEST_F(MainMenuTest, ExitDialogOpensWithTheBackKeyEveryTimeAndNoCloses) {
     const auto backKey = [this] {
         InputState held;
         held.holdKey(KeyCode::Escape);
-        Input::applyFrame(held);
+        Input::applyFrame(held, 1.f / 60.f);
         frame();
-        Input::applyFrame(InputState{});  // released: this frame's update sees the key go up
+        Input::applyFrame(InputState{}, 1.f / 60.f);  // released: this frame's update sees the key go up
         frame();
     };
     backKey();

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
 #include "engine/platform/Log.h"
@@ -121,7 +121,7 @@ void checkpoints_game::lookThat(Ref<Transform> trans) {
 void checkpoints_game::addCash(int maxValue) {
     if (scoreText) scoreText->text = std::to_string(score);
     // A scene that asks for less than the least pay gets the least pay.
-    playerPrefz::setCash(playerPrefz::getCash() + Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
+    playerPrefz::addCash(Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
     showCash();
 }
 

@@ -1,7 +1,8 @@
 #include "game/missions/registerTaxiTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/registerPhysicsTypes.h"
+#include "game/missions/VehicleRecovery.h"
 #include "game/missions/anyTrigger.h"
 #include "game/missions/carFwd.h"
 #include "game/missions/deadzone.h"
@@ -22,6 +23,7 @@ void registerTaxiTypes() {
     TypeRegistry::add<levelTransFlyTaxi>("levelTransFlyTaxi");
     TypeRegistry::add<playerTriggersCar>("playerTriggersCar");
     TypeRegistry::add<anyTrigger>("anyTrigger");
+    TypeRegistry::add<VehicleRecovery>("VehicleRecovery");
     TypeRegistry::add<item_t>("item_t");
     TypeRegistry::add<deadzone>("deadzone");
     TypeRegistry::add<carFwd>("carFwd");

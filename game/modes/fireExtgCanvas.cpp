@@ -22,6 +22,7 @@ namespace cf {
 namespace {
 
 constexpr int kUnlockedHint = 10;
+constexpr const char* kNozzleButtons[2] = {"Fire1", "Fire2"};
 
 void setActive(GameObject* go, bool on) {
     if (go) go->setActive(on);
@@ -88,9 +89,24 @@ void fireExtgCanvas::start() {
 void fireExtgCanvas::update() {
     if (Input::getKey(KeyCode::U)) refillFunc(0);
     if (Input::getKey(KeyCode::I)) refillFunc(1);
+    readNozzleButtons();
     fireProgress();
     checkPress(0);
     checkPress(1);
+}
+
+void fireExtgCanvas::readNozzleButtons() {
+    // Behind the instruction panel the buttons are out of reach; so are the keys.
+    const bool panelUp = instructionPanel && instructionPanel->activeInHierarchy();
+    for (int i = 0; i < 2; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        buttonHeld[n] = !panelUp && Input::getButton(kNozzleButtons[n]);
+        // An empty extinguisher refuses the key as it refuses the button: a buzz, no spray.
+        if (buttonHeld[n] && Input::getButtonDown(kNozzleButtons[n]) && emptiedTank[n]) {
+            Handheld::vibrate();
+            soundManager::playErrorSound();
+        }
+    }
 }
 
 void fireExtgCanvas::fireProgress() {
@@ -109,7 +125,7 @@ void fireExtgCanvas::fireProgress() {
 void fireExtgCanvas::checkPress(int i) {
     if (!checkNozzle(i, "checkPress")) return;
     const auto n = static_cast<std::size_t>(i);
-    if (!sprayPressed[n] || emptiedTank[n]) {
+    if (!(sprayPressed[n] || buttonHeld[n]) || emptiedTank[n]) {
         sprayOff(i);
         return;
     }

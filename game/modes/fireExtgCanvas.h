@@ -4,6 +4,8 @@
 // fire grows; both rates apply once per frame, scaled by `constRate`. An extinguisher empties
 // after `limit_gallon` seconds of spraying and is pumped back in steps of 2 %; the tap after
 // 100 % makes it usable again. The level passes at 0.01 or less and fails above 0.98.
+// The virtual buttons "Fire1" and "Fire2" (space and left shift on a keyboard) hold nozzles 0
+// and 1 like their spray buttons, once the instruction panel is put away.
 #include <array>
 #include <string>
 #include <vector>
@@ -80,9 +82,11 @@ private:
     GameObject* child(const std::vector<Ref<GameObject>>& buttons, int i, int k) const;
     void showPercent(int i, bool shown);
     void setEmptyLook(const std::vector<Ref<GameObject>>& buttons, int i, bool emptyLook);
+    void readNozzleButtons();
 
     std::array<bool, 2> emptiedTank{};
-    std::array<bool, 2> sprayPressed{};
+    std::array<bool, 2> sprayPressed{};  // by the on-screen button
+    std::array<bool, 2> buttonHeld{};    // by the virtual button (a key)
     std::array<float, 2> currentDurSpray{};
     std::array<int, 2> percentageRefill{};
     bool fBar_IncBool = false;

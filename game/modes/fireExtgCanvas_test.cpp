@@ -1,6 +1,8 @@
 #include "game/modes/fireExtgCanvas.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptInputSource.h"
 #include "game/modes/fireTesting.h"
 
 namespace cf {
@@ -133,12 +135,82 @@ TEST_F(FireControlsTest, TheKeysUAndIRefillEveryFrameTheyAreHeld) {
     InputState held;
     held.holdKey(KeyCode::I);
     for (int i = 0; i < 5; ++i) {
-        Input::applyFrame(held);
+        Input::applyFrame(held, 1.f / 60.f);
         canvas().update();
     }
     EXPECT_EQ(canvas().refillPercent(1), 10);
     EXPECT_EQ(canvas().refillPercent(0), 0);
-    Input::applyFrame(InputState{});  // let go: the keyboard is process-wide, the next test starts with none held
+    Input::applyFrame(InputState{}, 1.f / 60.f);  // let go: the keyboard is process-wide, the next test starts with none held
+}
+
+// The keyboard's nozzle buttons, fed through the input system as a window's keys would be.
+class FireKeysTest : public FireControlsTest {
+protected:
+    void SetUp() override {
+        FireControlsTest::SetUp();
+        auto& inputs = engine.addSystem(std::make_unique<InputSystem>());
+        keys = &static_cast<ScriptInputSource&>(inputs.addSource(std::make_unique<ScriptInputSource>()));
+    }
+    void TearDown() override {
+        Input::reset();
+        FireControlsTest::TearDown();
+    }
+    ScriptInputSource* keys = nullptr;
+};
+
+TEST_F(FireKeysTest, Fire1AndFire2HoldTheTwoNozzles) {
+    play(0);
+    canvas().constRate = 0.001f;
+    struct Step { std::vector<const char*> held; bool nozzle0, nozzle1; };
+    const Step steps[] = {
+        {{"Fire1"}, true, false},
+        {{"Fire1", "Fire2"}, true, true},
+        {{"Fire2"}, false, true},
+        {{}, false, false},
+    };
+    for (const Step& step : steps) {
+        keys->releaseAll();
+        for (const char* b : step.held) keys->pressButton(b);
+        const float before = fire();
+        frames(5);
+        EXPECT_EQ(canvas().spraying(0), step.nozzle0) << step.held.size();
+        EXPECT_EQ(canvas().spraying(1), step.nozzle1) << step.held.size();
+        EXPECT_EQ(shown("SprayFx0"), step.nozzle0);
+        if (step.nozzle0 || step.nozzle1) EXPECT_LT(fire(), before) << "spraying shrinks the fire";
+        else EXPECT_GT(fire(), before) << "nobody sprays: the fire grows";
+    }
+    // Letting go of the key leaves a finger on the button spraying.
+    canvas().sprayFuncDown(0);
+    keys->pressButton("Fire1");
+    frames(3);
+    keys->releaseButton("Fire1");
+    frames(3);
+    EXPECT_TRUE(canvas().spraying(0));
+    canvas().sprayFuncUp(0);
+    frames(2);
+    EXPECT_FALSE(canvas().spraying(0));
+}
+
+TEST_F(FireKeysTest, TheKeysWaitForTheInstructionPanelAndAnEmptyNozzleRefusesThem) {
+    play(0);
+    GameObject& panel = GameObject::create("FireInstructions");
+    canvas().instructionPanel = &panel;
+    keys->pressButton("Fire1");
+    frames(5);
+    EXPECT_FALSE(canvas().spraying(0)) << "the panel covers the controls";
+    canvas().ButtonOkConfirm();
+    frames(2);
+    EXPECT_TRUE(canvas().spraying(0)) << "a key held through the panel sprays once it is gone";
+    keys->releaseButton("Fire1");
+    frames(2);
+
+    empty(1);
+    const int vibrations = Handheld::vibrationCount();
+    keys->pressButton("Fire2");
+    frames(5);
+    EXPECT_FALSE(canvas().spraying(1));
+    EXPECT_EQ(Handheld::vibrationCount(), vibrations + 1) << "one buzz per press, not per frame";
+    EXPECT_EQ(errorSounds(), 1);
 }
 
 TEST_F(FireControlsTest, HandHintsGoForGoodAfterTheFirstSprayAndTheFirstRefill) {

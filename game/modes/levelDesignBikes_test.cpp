@@ -1,6 +1,7 @@
 #include "game/modes/levelDesignBikes.h"
 
 #include "game/modes/bikesTesting.h"
+#include "game/progress/statics_.h"
 
 namespace cf::biketest {
 namespace {
@@ -40,8 +41,12 @@ TEST_F(BikeTest, TheCurrentRowFollowsTheStoredLevel) {
 }
 
 TEST_F(BikeTest, ALevelWithoutARowIsAConfigurationErrorAndPlacesNoEnemy) {
+    // A game of twelve levels whose bike table stops at ten: level 11 is a level, but no row.
+    const int levels = statics_::totalLevels;
+    statics_::totalLevels = 12;
     auto log = Log::capture();
     playBikes(11);
+    statics_::totalLevels = levels;
     EXPECT_TRUE(log.contains("E levelDesignBikes: level 11 has no row (the table has 10)"));
     EXPECT_TRUE(log.contains("E controllerBikes: no level table row for level 11; no enemies placed"));
     EXPECT_FALSE(timeController::instance->start);

@@ -1,8 +1,10 @@
 #include "game/play/cashHandler.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/json/Value.h"
 #include "engine/ui/Text.h"
 #include "game/progress/playerPrefz.h"
@@ -15,7 +17,9 @@ void cashHandler::awake() {
 }
 
 void cashHandler::addCash(int cash) {
-    thisSessionCash += cash;
+    // Saturates like the stored balance: a sum past the int range would be undefined.
+    const long long sum = static_cast<long long>(thisSessionCash) + cash;
+    thisSessionCash = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Handheld.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/play/fuelHandling.h"
@@ -22,7 +23,6 @@
 #include "game/play/timeController.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
-#include "suite/ads/hooks/adszManager.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -50,7 +50,7 @@ Routine failAfter(Ref<gameController> self, float seconds, failiures condition) 
 void gameController::awake() {
     createdAt_ = Time::timeAsDouble();
     if (playerPrefz::getCurrentLevel(MODE_LEVELS) <= 0) playerPrefz::setCurrentLevel(MODE_LEVELS, 1);
-    adszManager::commonInEveryAwake();
+    TolmoFacade::HideSplashOverlay();
     // A second controller (a scene with two) removes its object but still sets the level up.
     if (!instance) instance = this;
     else if (instance.get() != this) GameObject::destroy(gameObject());
@@ -128,9 +128,12 @@ void gameController::LevelPassed() {
         ui->hideControls();
     }
     commonGamePlayOver();
+    // The level's result is one unit in the store: the next level never opens without its
+    // reward and its session count, nor the other way round.
+    const PlayerPrefs::Batch result;
     // Replaying an older level never changes the open count.
     if (currentLevel >= playerPrefz::getOpenLevels()) playerPrefz::setOpenLevels(currentLevel + 1);
-    playerPrefz::setCash(playerPrefz::getCash() + passReward(currentLevel));
+    playerPrefz::addCash(passReward(currentLevel));
     gpEndCommon(true);
 }
 

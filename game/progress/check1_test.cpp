@@ -44,8 +44,11 @@ TEST_F(check1Test, WhenFirstActiveLogsModeAndLevelsThenSeeds) {
     go.setActive(true);
     engine.tick(1.f / 60.f);
     engine.tick(1.f / 60.f);
-    // Level 1 is read before the seeding, so a fresh install still reports 0 for it.
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"I 2", "I 0", "I 7", "I -1"}));
+    // Level 1 is read before the seeding, so a fresh install still reports 0 for it; a stored
+    // level below 1 reads as level 1, with the store's error line.
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"I 2", "I 0", "I 7",
+                                                      "E prefs: \"CURRENTLEVEL3\" holds -1, outside 1 ... 10; reading it as 1",
+                                                      "I 1"}));
     EXPECT_EQ(playerPrefz::getCurrentLevel(1), 1);
     EXPECT_EQ(PlayerPrefs::getInt("initOnce", -1), 100);
 }

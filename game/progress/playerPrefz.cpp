@@ -1,14 +1,21 @@
 #include "game/progress/playerPrefz.h"
 
+#include <algorithm>
 #include <limits>
+#include <mutex>
+#include <set>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/progress/statics_.h"
 
 namespace cf {
 
 namespace {
 constexpr int kUnlocked = 10;
 constexpr int kLocked = 0;
+constexpr int kOpeningLevel = 100;  // the opening drive, played outside the numbered levels
+constexpr int kMaxInt = std::numeric_limits<int>::max();
 const std::string kHighScoreF = "high_scoref";
 
 int readInt(const std::string& key) { return PlayerPrefs::getInt(key, 0); }
@@ -23,11 +30,54 @@ int saturated(long long value) {
     return static_cast<int>(value);
 }
 int saturatingAdd(int a, int b) { return saturated(static_cast<long long>(a) + b); }
-int saturatingSub(int a, int b) { return saturated(static_cast<long long>(a) - b); }
+// Cash never leaves 0 ... 2^31-1, whatever is added or taken.
+int cashAfter(int balance, long long change) {
+    return static_cast<int>(std::clamp(static_cast<long long>(balance) + change, 0LL, static_cast<long long>(kMaxInt)));
+}
+
+// Each odd value is reported once a run: the level buttons read the same key many times.
+void reportOnce(const std::string& line) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const std::lock_guard lock(mutex);
+    if (reported.insert(line).second) Log::error(line);
+}
+
+struct Range {
+    long long least, most;
+};
+
+// The one checked path for progress values a stored row may hold wrongly: a value of another
+// kind, NULL or text reads as `unreadable`, a number outside the range as the nearest end of it.
+// Either is an error line; the row itself stays as it is until the game writes the key.
+int checkedInt(const std::string& key, Range range, int missing, int unreadable, int allowedAlso = 0) {
+    const auto cell = PlayerPrefs::store().stored(key);
+    if (!cell) return missing;
+    const StoredCell view = cell->view();
+    const auto whole = readWholeCell(view);
+    if (!whole) {
+        reportOnce("prefs: \"" + key + "\" holds " + describeCell(view) + ", not a whole number; reading it as " +
+                   std::to_string(unreadable));
+        return unreadable;
+    }
+    if (allowedAlso != 0 && *whole == allowedAlso) return allowedAlso;
+    const long long value = std::clamp<long long>(*whole, range.least, range.most);
+    if (value != *whole) {
+        reportOnce("prefs: \"" + key + "\" holds " + std::to_string(*whole) + ", outside " +
+                   std::to_string(range.least) + " ... " + std::to_string(range.most) + "; reading it as " +
+                   std::to_string(value));
+    }
+    return static_cast<int>(value);
+}
+
+int levelCount() { return std::max(1, statics_::totalLevels); }
 }  // namespace
 
 void playerPrefz::onceInADevice() {
     if (PlayerPrefs::hasKey(Once)) return;
+    // The marker and what it stands for reach the file together: a marker without the open
+    // levels would keep every level locked on every later launch.
+    const PlayerPrefs::Batch firstRun;
     writeInt(Once, 100);
     setOpenLevels(1);
     setCurrentLevel(1, 1);
@@ -35,34 +85,43 @@ void playerPrefz::onceInADevice() {
     unlockThisITEM(0);
 }
 
-int playerPrefz::getOpenLevels() { return readInt(OpenLevels); }
+// Passing the last level stores one more than there are levels.
+int playerPrefz::getOpenLevels() { return checkedInt(OpenLevels, {1, levelCount() + 1}, 1, 1); }
 void playerPrefz::setOpenLevels(int num) { writeInt(OpenLevels, num); }
 int playerPrefz::getMode() { return readInt(Mode); }
 void playerPrefz::setMode(int num) { writeInt(Mode, num); }
 int playerPrefz::getCurrentLevel() { return readInt(CurrentLevel); }
 void playerPrefz::setCurrentLevel(int num) { writeInt(CurrentLevel, num); }
-int playerPrefz::getCurrentLevel(int mode) { return readInt(numbered(CurrentLevel, mode)); }
+int playerPrefz::getCurrentLevel(int mode) {
+    // Absent it reads 0 as on a fresh install (the level controller then stores 1); stored, it
+    // is a level that exists or the opening drive. A level past the open ones stays playable:
+    // scenes may set one for play on purpose.
+    return checkedInt(numbered(CurrentLevel, mode), {1, levelCount()}, 0, 1, kOpeningLevel);
+}
 void playerPrefz::setCurrentLevel(int mode, int num) { writeInt(numbered(CurrentLevel, mode), num); }
 
-bool playerPrefz::gunIsUnlocked(int i) { return readInt(numbered(GUNS, i)) != 0; }
+// The first vehicle and the first extinguisher are the player's from the start, whatever the
+// store says.
+bool playerPrefz::gunIsUnlocked(int i) { return i == 0 || readInt(numbered(GUNS, i)) != 0; }
 void playerPrefz::unlockThisGun(int i) { writeInt(numbered(GUNS, i), kUnlocked); }
 void playerPrefz::lockThisGun(int i) { writeInt(numbered(GUNS, i), kLocked); }
 int playerPrefz::getCurrentGun() { return readInt(GUNS); }
 void playerPrefz::setCurrentGun(int x) { writeInt(GUNS, x); }
 
-bool playerPrefz::ITEMIsUnlocked(int i) { return readInt(numbered(ITEMS, i)) != 0; }
+bool playerPrefz::ITEMIsUnlocked(int i) { return i == 0 || readInt(numbered(ITEMS, i)) != 0; }
 void playerPrefz::unlockThisITEM(int i) { writeInt(numbered(ITEMS, i), kUnlocked); }
 void playerPrefz::lockThisITEM(int i) { writeInt(numbered(ITEMS, i), kLocked); }
 int playerPrefz::getCurrentITEM() { return readInt(ITEMS); }
 void playerPrefz::setCurrentITEM(int x) { writeInt(ITEMS, x); }
 
-int playerPrefz::getCash() { return readInt(CASH); }
-void playerPrefz::setCash(int cashi) { writeInt(CASH, cashi); }
-void playerPrefz::addCash(int cashi) { writeInt(CASH, saturatingAdd(readInt(CASH), cashi)); }
+int playerPrefz::getCash() { return checkedInt(CASH, {0, kMaxInt}, 0, 0); }
+void playerPrefz::setCash(int cashi) { writeInt(CASH, cashAfter(cashi, 0)); }
+void playerPrefz::addCash(int cashi) { writeInt(CASH, cashAfter(getCash(), cashi)); }
 
 bool playerPrefz::deductCash(int ded) {
-    if (readInt(CASH) < ded) return false;
-    writeInt(CASH, saturatingSub(readInt(CASH), ded));
+    const int balance = getCash();
+    if (balance < ded) return false;
+    writeInt(CASH, cashAfter(balance, -static_cast<long long>(ded)));
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
 
@@ -35,10 +37,13 @@ TEST_F(PlayerPrefzTest, FirstRunSeedsOnceAndNeverAgain) {
     EXPECT_EQ(playerPrefz::getCash(), 0);
 
     playerPrefz::setOpenLevels(7);
-    playerPrefz::lockThisGun(0);
+    playerPrefz::lockThisGun(3);
     playerPrefz::onceInADevice();
     EXPECT_EQ(playerPrefz::getOpenLevels(), 7);
-    EXPECT_FALSE(playerPrefz::gunIsUnlocked(0));
+    EXPECT_FALSE(playerPrefz::gunIsUnlocked(3));
+    playerPrefz::lockThisGun(0);
+    EXPECT_EQ(PlayerPrefs::getInt("GUNS0", -1), 0);
+    EXPECT_TRUE(playerPrefz::gunIsUnlocked(0)) << "the first vehicle stays the player's";
 }
 
 TEST_F(PlayerPrefzTest, OnlyThePresenceOfTheFirstRunMarkerCounts) {
@@ -48,9 +53,11 @@ TEST_F(PlayerPrefzTest, OnlyThePresenceOfTheFirstRunMarkerCounts) {
     EXPECT_EQ(PlayerPrefs::getInt("initOnce", -1), 0);
 }
 
-TEST_F(PlayerPrefzTest, AbsentKeysReadZero) {
+TEST_F(PlayerPrefzTest, AbsentKeysReadZeroButLevelOneIsAlwaysOpen) {
+    EXPECT_EQ(playerPrefz::getOpenLevels(), 1) << "a store without the open count still opens level 1";
+    EXPECT_TRUE(playerPrefz::gunIsUnlocked(0)) << "the first vehicle is always owned";
+    EXPECT_TRUE(playerPrefz::ITEMIsUnlocked(0)) << "the first extinguisher is always owned";
     const std::vector<std::pair<const char*, std::function<int()>>> reads = {
-        {"getOpenLevels", [] { return playerPrefz::getOpenLevels(); }},
         {"getMode", [] { return playerPrefz::getMode(); }},
         {"getCurrentLevel()", [] { return playerPrefz::getCurrentLevel(); }},
         {"getCurrentLevel(1)", [] { return playerPrefz::getCurrentLevel(1); }},
@@ -74,31 +81,29 @@ TEST_F(PlayerPrefzTest, EveryOperationUsesItsOwnKey) {
         const char* key;
         std::function<void(int)> set;
         std::function<int()> get;
+        int value;  // distinct, and within what each key may hold (levels 1 to 10)
     };
     const std::vector<Case> cases = {
-        {"OPENLEVELS", playerPrefz::setOpenLevels, playerPrefz::getOpenLevels},
-        {"MODE", playerPrefz::setMode, playerPrefz::getMode},
-        {"CURRENTLEVEL", [](int v) { playerPrefz::setCurrentLevel(v); }, [] { return playerPrefz::getCurrentLevel(); }},
-        {"CURRENTLEVEL1", [](int v) { playerPrefz::setCurrentLevel(1, v); }, [] { return playerPrefz::getCurrentLevel(1); }},
-        {"CURRENTLEVEL3", [](int v) { playerPrefz::setCurrentLevel(3, v); }, [] { return playerPrefz::getCurrentLevel(3); }},
-        {"GUNS", playerPrefz::setCurrentGun, playerPrefz::getCurrentGun},
-        {"ITEMS", playerPrefz::setCurrentITEM, playerPrefz::getCurrentITEM},
-        {"CASH", playerPrefz::setCash, playerPrefz::getCash},
-        {"currentSword", playerPrefz::setCurrentSword, playerPrefz::getCurrentSword},
-        {"sessions1", [](int v) { playerPrefz::setSession(1, v); }, [] { return playerPrefz::getSession(1); }},
-        {"high_score2", [](int v) { playerPrefz::setHIGHSCORE(2, v); }, [] { return playerPrefz::getHIGHSCORE(2); }},
-        {"high_score-4", [](int v) { playerPrefz::setHIGHSCORE(-4, v); }, [] { return playerPrefz::getHIGHSCORE(-4); }},
+        {"OPENLEVELS", playerPrefz::setOpenLevels, playerPrefz::getOpenLevels, 7},
+        {"MODE", playerPrefz::setMode, playerPrefz::getMode, 11},
+        {"CURRENTLEVEL", [](int v) { playerPrefz::setCurrentLevel(v); }, [] { return playerPrefz::getCurrentLevel(); }, 12},
+        {"CURRENTLEVEL1", [](int v) { playerPrefz::setCurrentLevel(1, v); }, [] { return playerPrefz::getCurrentLevel(1); }, 5},
+        {"CURRENTLEVEL3", [](int v) { playerPrefz::setCurrentLevel(3, v); }, [] { return playerPrefz::getCurrentLevel(3); }, 6},
+        {"GUNS", playerPrefz::setCurrentGun, playerPrefz::getCurrentGun, 13},
+        {"ITEMS", playerPrefz::setCurrentITEM, playerPrefz::getCurrentITEM, 14},
+        {"CASH", playerPrefz::setCash, playerPrefz::getCash, 15},
+        {"currentSword", playerPrefz::setCurrentSword, playerPrefz::getCurrentSword, 16},
+        {"sessions1", [](int v) { playerPrefz::setSession(1, v); }, [] { return playerPrefz::getSession(1); }, 17},
+        {"high_score2", [](int v) { playerPrefz::setHIGHSCORE(2, v); }, [] { return playerPrefz::getHIGHSCORE(2); }, 21},
+        {"high_score-4", [](int v) { playerPrefz::setHIGHSCORE(-4, v); }, [] { return playerPrefz::getHIGHSCORE(-4); }, 19},
     };
-    int value = 11;
     for (const Case& c : cases) {
-        c.set(value);
-        EXPECT_EQ(PlayerPrefs::getInt(c.key, -1), value) << c.key;
-        EXPECT_EQ(c.get(), value) << c.key;
-        ++value;
+        c.set(c.value);
+        EXPECT_EQ(PlayerPrefs::getInt(c.key, -1), c.value) << c.key;
+        EXPECT_EQ(c.get(), c.value) << c.key;
     }
     // Values set later did not overwrite earlier ones.
-    value = 11;
-    for (const Case& c : cases) EXPECT_EQ(c.get(), value++) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(c.get(), c.value) << c.key;
 
     playerPrefz::setHIGHSCOREf(2, 812.5f);
     EXPECT_FLOAT_EQ(PlayerPrefs::getFloat("high_scoref2", -1.f), 812.5f);
@@ -132,9 +137,10 @@ TEST_F(PlayerPrefzTest, UnlockFlagsStoreTenOrZeroAndAnyNonZeroCounts) {
 
 TEST_F(PlayerPrefzTest, DeductCashOnlyWhenCovered) {
     struct Case { int balance, price; bool paid; int left; };
+    // Cash stays within 0 ... 2^31-1: a negative balance stores as 0, a sum past the top stops there.
     const Case cases[] = {
         {499, 500, false, 499}, {500, 500, true, 0},     {1200, 1, true, 1199}, {0, 0, true, 0},
-        {0, -100, true, 100},   {kMax, -1, true, kMax},  {-5, 1, false, -5},    {kMin, kMin, true, 0},
+        {0, -100, true, 100},   {kMax, -1, true, kMax},  {-5, 1, false, 0},     {kMin, kMin, true, kMax},
         {0, kMin, true, kMax},  {kMax, kMax, true, 0},
     };
     for (const Case& c : cases) {
@@ -147,7 +153,7 @@ TEST_F(PlayerPrefzTest, DeductCashOnlyWhenCovered) {
 TEST_F(PlayerPrefzTest, CountersAddToTheStoredValueAndSaturate) {
     struct Case { int balance, add, result; };
     const Case cases[] = {
-        {0, 600, 600}, {600, -250, 350}, {kMax - 10, 600, kMax}, {kMin + 5, -6, kMin}, {kMax, kMin, -1},
+        {0, 600, 600}, {600, -250, 350}, {kMax - 10, 600, kMax}, {kMin + 5, -6, 0}, {kMax, kMin, 0}, {100, -250, 0},
     };
     for (const Case& c : cases) {
         playerPrefz::setCash(c.balance);
@@ -175,6 +181,89 @@ TEST_F(PlayerPrefzTest, ValuesSurviveReopeningTheStore) {
     EXPECT_EQ(playerPrefz::getCash(), 600);
     EXPECT_EQ(playerPrefz::getOpenLevels(), 1);
     EXPECT_FLOAT_EQ(playerPrefz::getHIGHSCOREf(3), 41.25f);
+}
+
+// Rows as a tool or an older build may have left them. Each reads as the nearest sound value,
+// says so on the error log, and stays in the file as it was until the game writes the key.
+TEST_F(PlayerPrefzTest, WrongStoredValuesReadAsTheNearestSoundValue) {
+    struct Case {
+        const char* key;
+        const char* kind;   // SQL text of the kind column
+        const char* value;  // SQL text of the value column
+        std::function<int()> read;
+        int expected;
+        bool logged;
+    };
+    const auto open = [] { return playerPrefz::getOpenLevels(); };
+    const auto current = [] { return playerPrefz::getCurrentLevel(1); };
+    const auto cash = [] { return playerPrefz::getCash(); };
+    const auto firstGun = [] { return static_cast<int>(playerPrefz::gunIsUnlocked(0)); };
+    const auto firstItem = [] { return static_cast<int>(playerPrefz::ITEMIsUnlocked(0)); };
+    const Case cases[] = {
+        {"OPENLEVELS", "'string'", "'3'", open, 1, true},
+        {"OPENLEVELS", "'int'", "'many'", open, 1, true},
+        {"OPENLEVELS", "'int'", "NULL", open, 1, true},
+        {"OPENLEVELS", "'int'", "X'0304'", open, 1, true},
+        {"OPENLEVELS", "'int'", "0", open, 1, true},
+        {"OPENLEVELS", "'int'", "-4", open, 1, true},
+        {"OPENLEVELS", "'int'", "500", open, 11, true},
+        {"OPENLEVELS", "'int'", "1e300", open, 11, true},
+        {"OPENLEVELS", "'int'", "11", open, 11, false},
+        {"OPENLEVELS", "'float'", "3.0", open, 1, true},
+        {"OPENLEVELS", "'int'", "2.5", open, 1, true},
+        {"OPENLEVELS", "'int'", "'7'", open, 7, false},
+        {"OPENLEVELS", "'int'", "4.0", open, 4, false},
+        {"CURRENTLEVEL1", "'int'", "500", current, 10, true},
+        {"CURRENTLEVEL1", "'int'", "0", current, 1, true},
+        {"CURRENTLEVEL1", "'int'", "-2147483648", current, 1, true},
+        {"CURRENTLEVEL1", "'string'", "'level 2'", current, 1, true},
+        {"CURRENTLEVEL1", "'int'", "100", current, 100, false},
+        {"CURRENTLEVEL1", "'int'", "9", current, 9, false},
+        {"CASH", "'int'", "-5", cash, 0, true},
+        {"CASH", "'int'", "99999999999", cash, kMax, true},
+        {"CASH", "'int'", "'lots'", cash, 0, true},
+        {"CASH", "'string'", "'600'", cash, 0, true},
+        {"CASH", "'int'", "NULL", cash, 0, true},
+        {"CASH", "'int'", "2147483647", cash, kMax, false},
+        {"GUNS0", "'int'", "0", firstGun, 1, false},
+        {"ITEMS0", "'string'", "'no'", firstItem, 1, false},
+    };
+    const std::filesystem::path file = dir_.path() / "prefs.sqlite3";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    for (const Case& c : cases) {
+        const std::string row = std::string(c.key) + " = " + c.kind + " " + c.value;
+        SCOPED_TRACE(row);
+        // The check constraint holds the kinds; a tool can still drop it, so the row goes in
+        // past it, as a hand-made store could hold it.
+        const std::string insert = std::string("PRAGMA ignore_check_constraints = 1; DELETE FROM prefs WHERE key = '") +
+                                   c.key + "'; INSERT INTO prefs VALUES('" + c.key + "', " + c.kind + ", " + c.value + ")";
+        ASSERT_EQ(sqlite3_exec(raw, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        const Log::Capture log;
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(log.errorCount(), c.logged ? 1 : 0) << ::testing::PrintToString(log.lines());
+        if (c.logged && log.errorCount() > 0) {
+            EXPECT_NE(log.lines().front().find(c.key), std::string::npos);
+        }
+        // Reading left the row alone.
+        sqlite3_stmt* check = nullptr;
+        const std::string same = std::string("SELECT count(*) FROM prefs WHERE key = '") + c.key + "' AND kind IS " + c.kind +
+                                 " AND value IS " + c.value;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, same.c_str(), -1, &check, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(check, 0), 1) << "the stored row changed";
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(raw);
+}
+
+// The set-up of a first launch is one unit with its marker: a store that has the marker has
+// everything the set-up writes.
+TEST_F(PlayerPrefzTest, AMarkerWithoutItsSetUpStillOpensLevelOne) {
+    PlayerPrefs::setInt("initOnce", 100);
+    EXPECT_EQ(playerPrefz::getOpenLevels(), 1);
+    EXPECT_TRUE(playerPrefz::gunIsUnlocked(0));
+    EXPECT_TRUE(playerPrefz::ITEMIsUnlocked(0));
 }
 
 TEST(PlayerPrefzKeys, NumberedKeysHaveNoSeparatorAndKeepTheSign) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "engine/json/Value.h"
@@ -16,19 +18,30 @@ std::int64_t unixMillis() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The last line that reads as a journal entry; a line cut short by a crash is passed over.
-int sessionOfLastEntry(const std::string& tail) {
-    std::size_t end = tail.size();
-    while (end > 0) {
-        const std::size_t start = tail.rfind('\n', end - 1);
-        const std::size_t from = start == std::string::npos ? 0 : start + 1;
-        const json::ParseResult line = json::parse(std::string_view(tail).substr(from, end - from));
-        if (line.value && line.value->isObject()) {
-            const json::Value* s = line.value->find("session");
-            if (s && s->isInteger() && s->asInt() > 0 && s->asInt() < INT32_MAX) return static_cast<int>(s->asInt());
-        }
-        if (start == std::string::npos) break;
-        end = start;
+// Longer lines are no entries of ours (entries are well under a kilobyte) and are not parsed.
+constexpr std::size_t longestEntry = 64 * 1024;
+constexpr std::streamoff scanChunk = 64 * 1024;
+
+std::optional<int> sessionOfLine(std::string_view text) {
+    const json::ParseResult line = json::parse(text);
+    if (!line.value || !line.value->isObject()) return std::nullopt;
+    const json::Value* s = line.value->find("session");
+    if (s && s->isInteger() && s->asInt() > 0 && s->asInt() < INT32_MAX) return static_cast<int>(s->asInt());
+    return std::nullopt;
+}
+
+// Where the line ending at `end` starts: just after the previous newline, or 0.
+std::streamoff lineStart(std::ifstream& in, std::streamoff end) {
+    std::string block;
+    for (std::streamoff pos = end; pos > 0;) {
+        const std::streamoff n = std::min(scanChunk, pos);
+        pos -= n;
+        block.resize(static_cast<std::size_t>(n));
+        in.clear();
+        in.seekg(pos);
+        in.read(block.data(), n);
+        if (in.gcount() != n) return 0;
+        if (const std::size_t nl = block.rfind('\n'); nl != std::string::npos) return pos + static_cast<std::streamoff>(nl) + 1;
     }
     return 0;
 }
@@ -39,18 +52,29 @@ DesktopFlurry::DesktopFlurry() : DesktopFlurry(Paths::dataDir() / "analytics.jso
 
 DesktopFlurry::DesktopFlurry(std::filesystem::path journal) : journal_(std::move(journal)) {}
 
+// The session of the last line that reads as a journal entry, looking back line by line past
+// anything else (a line cut short by a crash, garbage of any length appended by whatever).
 int DesktopFlurry::lastSession(const std::filesystem::path& journal) {
     std::ifstream in(journal, std::ios::binary);
     if (!in) return 0;
     in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    // Entries are short; the tail holds the last few hundred of them.
-    const std::streamoff chunk = std::min<std::streamoff>(size, 64 * 1024);
-    in.seekg(size - chunk);
-    std::string tail(static_cast<std::size_t>(chunk), '\0');
-    in.read(tail.data(), chunk);
-    tail.resize(static_cast<std::size_t>(in.gcount()));
-    return sessionOfLastEntry(tail);
+    std::streamoff end = in.tellg();
+    if (end <= 0) return 0;
+    std::string line;
+    while (end > 0) {
+        const std::streamoff start = lineStart(in, end);
+        const auto length = static_cast<std::size_t>(end - start);
+        if (length > 0 && length <= longestEntry) {
+            line.resize(length);
+            in.clear();
+            in.seekg(start);
+            in.read(line.data(), static_cast<std::streamsize>(length));
+            if (in.gcount() == static_cast<std::streamsize>(length))
+                if (const auto session = sessionOfLine(line)) return *session;
+        }
+        end = start - 1;  // before the newline that ends the previous line
+    }
+    return 0;
 }
 
 void DesktopFlurry::start(std::string_view apiKey, const FlurryOptions& options) {
@@ -106,7 +130,15 @@ FlurryEventStatus DesktopFlurry::logEvent(std::string_view name) {
     entry.set("event", std::string(name));
     out_ << json::dump(entry) << '\n';
     out_.flush();
-    return out_ ? FlurryEventStatus::Recorded : FlurryEventStatus::Failed;
+    if (!out_) {
+        if (!writeFailing_) Log::error("Flurry: cannot write to the analytics journal " + journal_.string() + "; events are lost");
+        writeFailing_ = true;
+        out_.clear();  // the next event tries again
+        return FlurryEventStatus::Failed;
+    }
+    if (writeFailing_) Log::info("Flurry: the analytics journal takes events again");
+    writeFailing_ = false;
+    return FlurryEventStatus::Recorded;
 }
 
 }  // namespace cf

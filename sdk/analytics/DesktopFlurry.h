@@ -38,6 +38,7 @@ private:
     std::ofstream out_;
     bool started_ = false;
     bool broken_ = false;  // the journal could not be opened; reported once
+    bool writeFailing_ = false;  // the last entry could not be written; reported once a run of them
     int session_ = 0;
 };
 

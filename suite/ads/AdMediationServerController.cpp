@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/json/Value.h"
 #include "engine/net/WebRequest.h"
+#include "suite/plugins/ShortText.h"
 #include "engine/platform/Application.h"
 #include "suite/ads/AdsConfigApply.h"
 #include "suite/ads/TolmoAdsManager.h"
@@ -83,12 +84,14 @@ Routine AdMediationServerController::DownloadAdsData(TolmoAdsManager& manager) {
         manager.ReadJsonAdsDataFromFile();
     } else {
         const std::string& body = request->text();
-        gateLog(manager, AdsLogSource::ManagerObject, false, "AllDataJson: " + body);
+        gateLog(manager, AdsLogSource::ManagerObject, false, "AllDataJson: " + shortenedForLog(body));
         const json::ParseResult parsed = json::parse(body);
         if (parsed.value) {
             populateTolmoAdsParamsFromResponse(*parsed.value, manager);
         } else {
+            // An empty or cut document is as useless as a missing one: the packaged copy serves.
             gateLog(manager, AdsLogSource::ManagerObject, true, "Error in json response format");
+            manager.ReadJsonAdsDataFromFile();
         }
     }
 }

@@ -227,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(RefusedTimeoutOversized, AdsNetworkFailureTest, ::testi
 
 class AdsBadBodyTest : public AdsDownloadTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(AdsBadBodyTest, BodyThatIsNotJsonAppliesNothingAndSkipsThePackagedCopy) {
+// A 200 whose document cannot be read is no better than a 404: its error line stays, and the
+// packaged copy follows.
+TEST_P(AdsBadBodyTest, BodyThatIsNotJsonFallsBackToThePackagedCopy) {
     const std::string body = GetParam();
     server.http().Get(kPath, [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/html"); });
     server.start();
@@ -237,10 +239,9 @@ TEST_P(AdsBadBodyTest, BodyThatIsNotJsonAppliesNothingAndSkipsThePackagedCopy) {
     m._AllEnabled = true;
     pumpDownload();
     EXPECT_THAT(log.lines(), Contains("E TolmoLogsManager: GameObject: Error in json response format"));
-    EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("jsonString: "))));
-    EXPECT_EQ(m._tolmoAdNetworkIDS._unityAppID, "scene");
+    EXPECT_THAT(log.lines(), Contains(adsLine(std::string("jsonString: ") + kPackagedDoc)));
+    EXPECT_EQ(m._tolmoAdNetworkIDS._unityAppID, "from-package");
     EXPECT_TRUE(m._AllEnabled);
-    EXPECT_TRUE(unity->initializations().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(NotJsonTruncatedEmpty, AdsBadBodyTest,

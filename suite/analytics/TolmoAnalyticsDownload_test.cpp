@@ -153,7 +153,9 @@ TEST_F(AnalyticsDownload, NetworkFailuresFallBackToThePackagedCopy) {
     }
 }
 
-TEST_F(AnalyticsDownload, ABodyThatIsNotJsonAppliesNothingAndSkipsThePackagedCopy) {
+// A 200 whose document cannot be read is no better than a 404: its error line stays, and the
+// packaged copy follows.
+TEST_F(AnalyticsDownload, ABodyThatIsNotJsonFallsBackToThePackagedCopy) {
     package(kPackaged);
     for (const char* body : {"<html>oops</html>", R"({"AnalyticsEnabled": tr)", ""}) {
         testing::PublisherServer bad;
@@ -165,13 +167,8 @@ TEST_F(AnalyticsDownload, ABodyThatIsNotJsonAppliesNothingAndSkipsThePackagedCop
         auto& m = run(DomainName::BRISOMAR_DOT_COM, bad.base());
         EXPECT_TRUE(log.contains("I " + kObject + "AllJsonData: " + body));
         EXPECT_TRUE(log.contains("E " + kObject + "Error in json response format"));
-        EXPECT_FALSE(log.contains("I " + kManager + "jsonString: " + kPackaged));
-        EXPECT_TRUE(m._AnalyticsEnabled);
-        EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "SCENEKEY");
-        EXPECT_TRUE(flurry->starts().empty());
-        // Judged by the scene values: on, but the service was never started.
-        EXPECT_TRUE(flurry->events().empty());
-        EXPECT_EQ(flurry->refused(), kLaunch);
+        EXPECT_TRUE(log.contains("I " + kManager + "jsonString: " + kPackaged));
+        EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "PACKAGEDKEY");
         GameObject::destroy(m.gameObject());
         engine.tick(1.0f / 60.0f);
         flurry = std::make_shared<ScriptedFlurry>();

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/json/Value.h"
 #include "engine/net/WebRequest.h"
+#include "suite/plugins/ShortText.h"
 #include "engine/platform/Application.h"
 #include "suite/analytics/TolmoAnalyticConstants.h"
 #include "suite/analytics/TolmoAnalyticsManager.h"
@@ -75,10 +76,12 @@ Routine TolmoAnalyticsServerController::DownloadAllJsonData(TolmoAnalyticsManage
         co_return;
     }
     const std::string& body = request->text();
-    TolmoLogsManager::DebugLog(manager.gameObject(), "AllJsonData: " + body);
+    TolmoLogsManager::DebugLog(manager.gameObject(), "AllJsonData: " + shortenedForLog(body));
     const json::ParseResult parsed = json::parse(body);
     if (!parsed.value) {
+        // An empty or cut document is as useless as a missing one: the packaged copy serves.
         TolmoLogsManager::DebugLogError(manager.gameObject(), "Error in json response format");
+        manager.ReadJsonAdsDataFromFile();
         co_return;
     }
     populateTolmoAnalyticsParamsFromResponse(*parsed.value, manager);

@@ -9,6 +9,7 @@ water along the south edge. Everything sits under one root "City":
                      flat axis-aligned boxes whose centrelines make the road network
     City/Blocks      pavements, buildings (static box colliders), parks
     City/Harbour     quay wall, pier, water (trigger tagged "water"), boats
+    City/Edge        walls round the ground and the harbour: nothing drives off the world
 
     street(k)        coordinate of street k, k = 0..7 (the same along x and z)
     node(i, j)       the intersection of RoadZ<i> and RoadX<j> as (x, y, z)
@@ -16,7 +17,7 @@ water along the south edge. Everything sits under one root "City":
 """
 import random
 
-from scenelib import obj, box
+from scenelib import obj, box, find, ref
 
 STREETS = 8
 PITCH = 70.0
@@ -29,6 +30,8 @@ QUAY_Z = -GROUND_HALF
 PIER_X = 35.0
 PIER_LENGTH = 36.0
 PIER_WIDTH = 6.0
+WATER_DEPTH = 80.0
+EDGE_HEIGHT = 3.0
 
 MATERIALS = {
     "road": "materials/city_road.json",
@@ -130,7 +133,7 @@ def _blocks(rng, reserved):
 
 
 def _harbour():
-    water_depth = 80.0
+    water_depth = WATER_DEPTH
     wall_h = 1.2
     left_w = (PIER_X - PIER_WIDTH / 2) - (-GROUND_HALF)
     right_w = GROUND_HALF - (PIER_X + PIER_WIDTH / 2)
@@ -152,13 +155,50 @@ def _harbour():
     return obj("Harbour", children=parts)
 
 
+def _edge():
+    """Walls along the ground's three land sides and round the harbour's far side, tall enough
+    that no vehicle climbs them; the quay's own wall keeps the land side of the water."""
+    south = QUAY_Z - WATER_DEPTH
+    north = GROUND_HALF
+    length_z = north - south
+    mid_z = (north + south) / 2
+    across = 2 * GROUND_HALF + 2
+    wall = MATERIALS["concrete"]
+
+    def part(name, position, scale):
+        return obj(name, position=position, scale=scale, components=[box(), renderer(wall)])
+    return obj("Edge", children=[
+        part("EdgeWest", (-GROUND_HALF - 0.5, EDGE_HEIGHT / 2 - 1, mid_z), (1, EDGE_HEIGHT + 2, length_z)),
+        part("EdgeEast", (GROUND_HALF + 0.5, EDGE_HEIGHT / 2 - 1, mid_z), (1, EDGE_HEIGHT + 2, length_z)),
+        part("EdgeNorth", (0, EDGE_HEIGHT / 2 - 1, north + 0.5), (across, EDGE_HEIGHT + 2, 1)),
+        part("EdgeSouth", (0, EDGE_HEIGHT / 2 - 4, south - 0.5), (across, EDGE_HEIGHT + 8, 1)),
+    ])
+
+
+def recovery(objects, vehicles, markers):
+    """The driven vehicle's way back to the road (upside down, in the water, stuck), with its
+    notice on the HUD; `vehicles` and `markers` are ids."""
+    hud = find(objects, "HUD")
+    hud["children"].append(obj("RecoveryNotice", id="recoveryNotice", active=False, components=[
+        {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -245],
+         "sizeDelta": [760, 60]},
+        {"type": "Image", "color": [0.35, 0.08, 0.05, 0.85]}], children=[
+        obj("RecoveryText", components=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [-20, 0]},
+            {"type": "Text", "text": "Back on the road at the last marker", "fontSize": 30, "alignment": "MiddleCenter",
+             "color": [1, 1, 1, 1]}])]))
+    return obj("VehicleRecovery", components=[{
+        "type": "VehicleRecovery", "vehicles": [ref(v) for v in vehicles], "markers": [ref(m) for m in markers],
+        "notice": ref("recoveryNotice")}])
+
+
 def build_city(reserved=()):
     """The city's top-level objects: one root "City". `reserved` lists lots (i, j, a, b) left
     free of generated buildings, for a mode's own buildings or open space."""
     rng = random.Random(1234)
     ground = obj("Ground", position=(0, -0.5, 0), scale=(2 * GROUND_HALF, 1, 2 * GROUND_HALF),
                  components=[box(), {"type": "NavWalkable"}, renderer(MATERIALS["ground"])])
-    return [obj("City", children=[ground, _roads(), _blocks(rng, set(reserved)), _harbour()])]
+    return [obj("City", children=[ground, _roads(), _blocks(rng, set(reserved)), _harbour(), _edge()])]
 
 
 def material_files():

@@ -47,6 +47,11 @@ private:
     Routine listRoutine();
     Routine iconRoutine(std::vector<std::string> packages);
     Routine interstitialRoutine(std::vector<std::string> packages);
+    // Counts a decoded picture against the budget of all pictures; false (and an error line)
+    // when it does not fit.
+    bool admitPicture(const std::string& name, const ImageData& image);
+
+    std::size_t picturesBytes_ = 0;  // decoded pictures kept from the current list
 };
 
 }  // namespace cf

@@ -217,7 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
                         s.text(kGroupPath, "Group1");
                         s.text(kListPath, kOneGame);
                     },
-                    {infoLine("Cross Promotion Is Disabled From Server Side")}, "/CrossPromotion/MoreApps.json"},
+                    {errorLine("HTTP/1.1 404 Not Found")}, "/CrossPromotion/MoreApps.json"},
+        // An error page saying "1" is still an error: its body is never read as the switch.
+        FailureCase{"switch500SayingOne",
+                    [](PublisherServer& s) {
+                        s.text(kGroupPath, "Group1");
+                        s.text(kSwitchPath, "1", 500);
+                        s.text(kListPath, kOneGame);
+                    },
+                    {errorLine("HTTP/1.1 500 Internal Server Error")}, "/CrossPromotion/MoreApps.json"},
         FailureCase{"list500",
                     [](PublisherServer& s) {
                         s.text(kGroupPath, "Group1");

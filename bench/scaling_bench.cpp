@@ -1,0 +1,182 @@
+// How the costs that once grew with the size of a level grow now:
+//   - the navigation mesh of a city N metres across: built on worker threads, read back from
+//     its bake, and the tiles round one moved obstacle rebuilt (the last must not grow with N);
+//   - the walker's door probe with N colliders on other layers round its start (flat in N);
+//   - the renderer's cameras, light and particle systems among N scene objects (flat in N).
+//
+//   build/release/bench/cityfire_bench --benchmark_filter='NavMesh|DoorProbe|LiveComponents'
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/motion/ParticleSystem.h"
+#include "engine/nav/NavBake.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+
+namespace cf {
+namespace {
+
+glm::mat4 box(glm::vec3 centre, glm::vec3 size) { return glm::scale(glm::translate(glm::mat4(1.f), centre), size); }
+
+// Ground `size` metres across with a building on every 20 m block.
+NavGeometry city(float size) {
+    NavGeometry g;
+    g.addBox(box({0, -0.5f, 0}, {size, 1, size}), 0);
+    const int blocks = static_cast<int>(size / 20.f);
+    for (int i = 0; i < blocks; ++i)
+        for (int j = 0; j < blocks; ++j)
+            g.addBox(box({static_cast<float>(i) * 20.f - size / 2 + 10.f, 6.f, static_cast<float>(j) * 20.f - size / 2 + 10.f},
+                         {10, 12, 10}),
+                     NavGeometry::blocked);
+    return g;
+}
+
+void BM_NavMeshBuild(benchmark::State& state) {
+    const NavGeometry g = city(static_cast<float>(state.range(0)));
+    const NavBuildSettings settings;
+    int tiles = 0;
+    for (auto _ : state) {
+        std::string error;
+        auto mesh = NavMesh::build(g, settings, error);
+        if (!mesh) state.SkipWithError(error.c_str());
+        else tiles = mesh->layout().tilesX * mesh->layout().tilesZ;
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["tiles"] = tiles;
+    state.SetComplexityN(tiles);
+}
+BENCHMARK(BM_NavMeshBuild)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)->UseRealTime();
+
+void BM_NavMeshLoadBake(benchmark::State& state) {
+    const NavGeometry g = city(static_cast<float>(state.range(0)));
+    const NavBuildSettings settings;
+    std::string error;
+    std::vector<NavTileBlob> tiles;
+    auto built = NavMesh::build(g, settings, error, &tiles);
+    if (!built) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::uint64_t key = navContentKey(g, settings);
+    const auto bytes = encodeNavBake(key, built->layout(), tiles);
+    for (auto _ : state) {
+        // What a load does: key the scene's geometry, check the file, add its tiles.
+        NavMeshLayout layout;
+        std::vector<NavTileBlob> read;
+        std::string why;
+        if (navContentKey(g, settings) != key || !decodeNavBake(bytes, key, layout, read, why))
+            state.SkipWithError("the bake does not read back");
+        auto mesh = NavMesh::fromTiles(layout, settings, read, why);
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["tiles"] = static_cast<double>(tiles.size());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.SetComplexityN(static_cast<std::int64_t>(tiles.size()));
+}
+BENCHMARK(BM_NavMeshLoadBake)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A 3 m crate moved by 4 m in the middle of the city: only the tiles under it are built.
+void BM_NavMeshObstacleTiles(benchmark::State& state) {
+    const float size = static_cast<float>(state.range(0));
+    const NavBuildSettings settings;
+    NavGeometry g = city(size);
+    g.addBox(box({5, 1, 5}, {3, 2, 3}), NavGeometry::blocked);
+    NavMeshLayout layout;
+    std::string error;
+    if (!NavMesh::layoutFor(g, settings, layout, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::size_t rebuilt = 0;
+    for (auto _ : state) {
+        std::vector<NavTileBlob> tiles;
+        if (!NavMesh::buildTilesTouching(g, settings, layout, {1.5f, 0, 3.5f}, {10.5f, 2, 6.5f}, tiles, error))
+            state.SkipWithError(error.c_str());
+        rebuilt = tiles.size();
+        benchmark::DoNotOptimize(tiles);
+    }
+    state.counters["tiles"] = static_cast<double>(rebuilt);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_NavMeshObstacleTiles)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The walker's door probe: a sphere that starts 0.1 m in the ground, among N kerbs and
+// crates on the default layer round its start, looking for doors (layer 8) ahead.
+void BM_DoorProbe(benchmark::State& state) {
+    Engine engine;
+    GameObject& ground = GameObject::create("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>()->setSize({200, 1, 200});
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& kerb = GameObject::create("Kerb" + std::to_string(i));
+        kerb.transform().setPosition({static_cast<float>(i % 8) * 0.3f - 1.2f, 0.f, static_cast<float>(i / 8) * 0.3f - 1.2f});
+        kerb.addComponent<BoxCollider>()->setSize({0.25f, 0.3f, 0.25f});
+    }
+    GameObject& door = GameObject::create("Door");
+    door.setLayer(8);
+    door.transform().setPosition({0, 1, 30});
+    door.addComponent<BoxCollider>()->setSize({2, 2, 0.2f});
+    engine.tick(0.02f);
+    RaycastHit hit;
+    for (auto _ : state) {
+        const bool found = Physics::sphereCast({0, 0.5f, 0}, 0.6f, {0, 0, 1}, hit, 0.5f, 1 << 8);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DoorProbe)->Arg(0)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
+
+// What the renderer asks for every frame, in a scene of N objects: from the registries, and
+// by the search of every loaded object it used to make (for comparison).
+void liveComponentsScene(int objects) {
+    for (int i = 0; i < objects; ++i) GameObject::create("Thing" + std::to_string(i));
+    GameObject& main = GameObject::create("Main Camera");
+    main.setTag("MainCamera");
+    main.addComponent<Camera>();
+    GameObject::create("Overlay").addComponent<Camera>()->depth = 1.f;
+    GameObject::create("Sun").addComponent<Light>();
+    for (int i = 0; i < 4; ++i) GameObject::create("Smoke" + std::to_string(i)).addComponent<ParticleSystem>();
+}
+
+void BM_LiveComponents(benchmark::State& state) {
+    Engine engine;
+    liveComponentsScene(static_cast<int>(state.range(0)));
+    engine.tick(0.001f);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Camera::allCameras());
+        benchmark::DoNotOptimize(Light::main());
+        benchmark::DoNotOptimize(ParticleSystem::live().size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LiveComponents)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
+
+void BM_LiveComponentsBySearch(benchmark::State& state) {
+    Engine engine;
+    liveComponentsScene(static_cast<int>(state.range(0)));
+    engine.tick(0.001f);
+    for (auto _ : state) {
+        std::vector<Camera*> cameras = GameObject::findObjectsOfType<Camera>();
+        std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+        std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        benchmark::DoNotOptimize(cameras);
+        benchmark::DoNotOptimize(GameObject::findObjectsOfType<Light>());
+        benchmark::DoNotOptimize(GameObject::findObjectsOfType<ParticleSystem>());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LiveComponentsBySearch)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+}  // namespace
+}  // namespace cf
