@@ -68,7 +68,8 @@ async function open(browser, query) {
     if (hit) return resolve(hit);
     const w = { re, resolve, done: false };
     waiters.push(w);
-    setTimeout(() => { if (!w.done) { w.done = true; reject(new Error(`no console line ${re} in ${ms} ms; last lines:\n` + lines.slice(-25).join('\n'))); } }, ms);
+    // unref: a line that came keeps no timer alive, so the run ends with its last test.
+    setTimeout(() => { if (!w.done) { w.done = true; reject(new Error(`no console line ${re} in ${ms} ms; last lines:\n` + lines.slice(-25).join('\n'))); } }, ms).unref();
   });
   const started = Date.now();
   await page.goto(siteBase + 'index.html' + query, { waitUntil: 'load' });
