@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleController.h"
@@ -113,6 +116,7 @@ void routeGuide::lateUpdate() {
     const float yaw = glm::length(d) > 1e-3f ? std::atan2(d.x, d.y) * 180.f / kPi : 0.f;
     transform().setPosition(at + glm::vec3(0.f, walking ? walkerHeight : height, 0.f));
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
+    faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)));
     if (distanceText) distanceText->setText(std::to_string(static_cast<long>(std::lround(distance_))) + " m");
 }
 
@@ -141,6 +145,32 @@ void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
         }
         left -= piece;
     }
+}
+
+void routeGuide::faceTheView(glm::vec3 heading) {
+    if (!arrowFace) return;
+    // The view on screen is the camera drawn last.
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    const Camera* camera = cameras.empty() ? nullptr : cameras.back();
+    glm::quat local{1.f, 0.f, 0.f, 0.f};
+    if (camera != nullptr) {
+        // The shape's face (its up) looks at the camera; its point keeps to the heading as the
+        // camera sees it, which is the heading with the part along the line of sight taken out.
+        const glm::vec3 at = arrowFace->position();
+        const glm::vec3 toCamera = camera->transform().position() - at;
+        if (glm::length(toCamera) > 1e-3f) {
+            const glm::vec3 up = glm::normalize(toCamera);
+            const glm::vec3 along = heading - glm::dot(heading, up) * up;
+            // Ahead of a camera behind it, the arrow points up the screen, back towards it down.
+            if (glm::length(along) > 1e-4f) {
+                const glm::vec3 forward = glm::normalize(along);
+                const glm::vec3 right = glm::cross(up, forward);
+                const glm::quat world = glm::quat_cast(glm::mat3(right, up, forward));
+                local = glm::inverse(transform().rotation()) * world;
+            }
+        }
+    }
+    arrowFace->setLocalRotation(glm::normalize(local));
 }
 
 void routeGuide::show(bool on) {
@@ -187,6 +217,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
     r.field("markers", &routeGuide::markers)
         .field("players", &routeGuide::players)
         .field("arrow", &routeGuide::arrow)
+        .field("arrowFace", &routeGuide::arrowFace)
         .field("distanceText", &routeGuide::distanceText)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)

@@ -35,6 +35,9 @@ public:
     std::vector<Ref<GameObject>> markers;
     std::vector<Ref<Transform>> players;
     Ref<Transform> arrow;       // the arrow's body: shown only while there is a way to show
+    // The arrow's shape, below `arrow`: turned towards the camera that shows it, so that the way
+    // it points reads on screen even when the camera rides level with it. Empty: it lies flat.
+    Ref<Transform> arrowFace;
     Ref<Text> distanceText;     // GuideDistance
     Ref<AudioSource> cue;       // the chime when a marker is passed
     Ref<Image> flash;           // a full-screen tint that fades after a pass
@@ -73,6 +76,7 @@ public:
 private:
     void plan(glm::vec2 from, glm::vec2 to, bool walking);
     void show(bool on);
+    void faceTheView(glm::vec3 heading);
     void notePass(GameObject* marker, glm::vec3 markerAt);
     void fadeFlash();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -161,6 +162,30 @@ TEST_F(RouteGuideTest, TheMapDrawsTheRouteOverTheRoadsNorthUp) {
     markerObject->setActive(false);
     ticks(1);
     EXPECT_FALSE(frame.activeSelf()) << "no way to show: the map hides";
+}
+
+TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
+    GameObject& face = GameObject::create("Face", &guide->arrow->gameObject().transform());
+    guide->arrowFace = &face.transform();
+    // A chase camera a little above the arrow, 10 m behind it on the first road (west of it).
+    GameObject& eye = GameObject::create("Eye");
+    eye.addComponent<Camera>();
+    const auto faceUp = [&] { return face.transform().rotation() * glm::vec3(0, 1, 0); };
+    const auto faceForward = [&] { return face.transform().forward(); };
+    const auto toCamera = [&] { return glm::normalize(eye.transform().position() - face.transform().position()); };
+
+    eye.transform().setPosition({-60.f, guide->walkerHeight + 2.f, 0.f});
+    standAt(-50.f, 0.f);
+    // The way is east, straight away from the camera: lying flat it would be seen nearly edge on.
+    EXPECT_GT(glm::dot(faceUp(), toCamera()), 0.999f) << "the shape faces the camera";
+    EXPECT_GT(faceForward().y, 0.95f) << "ahead of the camera reads as up the screen";
+    EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "the arrow's own heading stays the way to go";
+
+    // From the side (camera south of the arrow, looking north) the way east reads as sideways.
+    eye.transform().setPosition({-50.f, guide->walkerHeight + 3.f, -10.f});
+    ticks(1);
+    EXPECT_GT(glm::dot(faceUp(), toCamera()), 0.999f);
+    EXPECT_GT(faceForward().x, 0.99f) << "east is to the camera's right";
 }
 
 }  // namespace

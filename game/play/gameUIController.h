@@ -81,6 +81,7 @@ public:
 
     // Buttons.
     void pauseButton();
+    void backOneStep();
     void resumeButton();
     void restartButton();
     void mainMenuButton();
@@ -95,6 +96,7 @@ public:
 
     // For the level controller and the modes.
     void hideShowPanels(int num);
+    bool anyPanelOpen() const;
     void hideControls();
     void showControls();
     void hideShowThingsGP(bool b);

@@ -24,15 +24,16 @@ def arrow_body():
     """A flat arrow pointing along +z, big enough to read from the chase camera."""
     cube = lambda m: {"type": "MeshRenderer", "mesh": "cube", "materials": [m]}  # noqa: E731
     return obj("GuideArrow", id="guideArrow", active=False, scale=(1.5, 1.5, 1.5), children=[
-        obj("Shaft", position=(0, 0, -0.4), scale=(0.55, 0.25, 2.0), components=[cube(ARROW)]),
-        obj("HeadLeft", position=(-0.42, 0, 0.75), rotation=(0, 45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)]),
-        obj("HeadRight", position=(0.42, 0, 0.75), rotation=(0, -45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)])])
+        obj("Face", id="guideArrowFace", children=[
+            obj("Shaft", position=(0, 0, -0.4), scale=(0.55, 0.25, 2.0), components=[cube(ARROW)]),
+            obj("HeadLeft", position=(-0.42, 0, 0.75), rotation=(0, 45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)]),
+            obj("HeadRight", position=(0.42, 0, 0.75), rotation=(0, -45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)])])])
 
 
 def objects(markers, players, height=4.2):
     world = [
         obj("Guide", id="guide", components=[{
-            "type": "routeGuide", "markers": markers, "players": players, "arrow": ref("guideArrow"),
+            "type": "routeGuide", "markers": markers, "players": players, "arrow": ref("guideArrow"), "arrowFace": ref("guideArrowFace"),
             "distanceText": ref("guideDistance", "Text"), "cue": ref("guideCue", "AudioSource"),
             "flash": ref("guideFlash", "Image"), "height": height}],
             children=[arrow_body(),
