@@ -85,8 +85,10 @@ void GameWindow::pumpEvents() {
             input_.handleEvent(e);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sizeChanged();
             else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::quit();
-            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                const bool paused = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                // Hidden and shown are how a browser tab going to the background and back arrives.
+                const bool paused = e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN;
                 if (paused != paused_) engine_.applicationPause(paused);
                 paused_ = paused;
             }

@@ -30,6 +30,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
     cli.add_option("--config-base", o.configBase, "Base address of the publisher's server");
     cli.add_option("--ads-fill", o.adsFill, "Share of ad requests that fill, 0 to 1")->check(CLI::Range(0.0, 1.0));
     cli.add_flag("--dev-aids", o.devAids, "Show the development aids: frame-rate readouts and frame-rate test buttons");
+    cli.add_option("--speed", o.speed, "In a window: N engine frames of 1/60 s per displayed frame, the last one drawn")
+        ->check(CLI::Range(1, 1000));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

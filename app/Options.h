@@ -29,6 +29,9 @@ struct Options {
     std::optional<double> adsFill;
     // Shows the scenes' development aids (frame-rate readouts and test buttons).
     bool devAids = false;
+    // Engine frames per displayed frame in a window (a fixed 1/60 s each, only the last drawn),
+    // so a bot's level in the browser does not take the level's real time; 0 = paced by the display.
+    int speed = 0;
 };
 
 // Parses argv. Returns the options, or an exit code when the run should stop here

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/progress/unsavedProgressNotice.h"
 #include "engine/render/OnScreenControls.h"
@@ -85,7 +87,8 @@ class Run {
 public:
     explicit Run(const Options& o) : options_(o) {}
 
-    int operator()() {
+    // Sets the run up; an exit code when it cannot start.
+    std::optional<int> start() {
         // Sources in this order: the on-screen controls take their presses out of what the
         // devices and the script reported before the interface sees the rest.
         InputSystem& inputs = engine_.addSystem(std::make_unique<InputSystem>());
@@ -97,6 +100,7 @@ public:
                 Log::error(std::string("window: ") + e.what() + " (--headless runs without one)");
                 return 1;
             }
+            if (const auto problem = platform::storageProblem()) Log::error("store: " + *problem);
             inputs.addSource(devices_);
             onScreen_ = OnScreenControlsInput([this](int id) { return devices_.pointerPosition(id); });
         }
@@ -113,8 +117,7 @@ public:
             }
         if (!loadStartScene(engine_, options_)) return 1;
         if (options_.autoplay) autoplay_ = std::make_unique<autopilot::Autopilot>(engine_, input_, options_);
-        loop();
-        return finish();
+        return std::nullopt;
     }
 
 private:
@@ -142,34 +145,54 @@ private:
                (autoplay_ && autoplay_->finished());
     }
 
-    void loop() {
+public:
+    // One displayed frame (or one headless step); false once the run is over.
+    bool frame() {
         using Clock = std::chrono::steady_clock;
-        const auto began = Clock::now();
-        auto last = began;
-        while (true) {
-            if (window_) window_->pumpEvents();
+        if (frames_ == 0) began_ = last_ = Clock::now();
+        if (window_) window_->pumpEvents();
+        if (window_ && options_.speed > 0) return fastFrames();
+        if (script_) script_->beforeFrame(frames_, elapsed());
+        if (autoplay_) autoplay_->beforeFrame(elapsed());
+        if (over()) return false;
+        PlayerPrefs::retryUnsaved();
+        unsavedProgressNotice::showWhenUnsaved();
+        if (window_) {
+            // The display paces a window (the swap waits for it); the frame time is what
+            // really passed, and never more than 60 frames a second where it does not wait.
+            const auto now = Clock::now();
+            const double dt = frames_ == 0 ? frameSeconds : std::chrono::duration<double>(now - last_).count();
+            last_ = now;
+            const float step = static_cast<float>(std::min(dt, 1.0 / 3.0));
+            engine_.tick(step);
+            windowSeconds_ += step;
+            ++frames_;
+            // Where the browser paces the frames it must get its thread back at once.
+            if (!platform::framesRunLater())
+                std::this_thread::sleep_until(now + std::chrono::duration<double>(frameSeconds));
+            return true;
+        }
+        engine_.tick(frameSeconds);
+        ++frames_;
+        if (options_.realtime) std::this_thread::sleep_until(began_ + std::chrono::duration<double>(elapsed()));
+        return true;
+    }
+
+    // --speed N in a window: N fixed steps, only the last one drawn.
+    bool fastFrames() {
+        for (int i = 0; i < options_.speed; ++i) {
             if (script_) script_->beforeFrame(frames_, elapsed());
             if (autoplay_) autoplay_->beforeFrame(elapsed());
-            if (over()) break;
+            if (over()) return false;
             PlayerPrefs::retryUnsaved();
             unsavedProgressNotice::showWhenUnsaved();
-            if (window_) {
-                // The display paces a window (the swap waits for it); the frame time is what
-                // really passed, and never more than 60 frames a second where it does not wait.
-                const auto now = Clock::now();
-                const double dt = frames_ == 0 ? frameSeconds : std::chrono::duration<double>(now - last).count();
-                last = now;
-                const float step = static_cast<float>(std::min(dt, 1.0 / 3.0));
-                engine_.tick(step);
-                windowSeconds_ += step;
-                ++frames_;
-                std::this_thread::sleep_until(now + std::chrono::duration<double>(frameSeconds));
-                continue;
-            }
+            RenderSystem::get().setDrawing(i + 1 == options_.speed);
             engine_.tick(frameSeconds);
+            windowSeconds_ += frameSeconds;
             ++frames_;
-            if (options_.realtime) std::this_thread::sleep_until(began + std::chrono::duration<double>(elapsed()));
         }
+        RenderSystem::get().setDrawing(true);
+        return true;
     }
 
     int finish() {
@@ -208,7 +231,8 @@ private:
         return failures == 0 ? 0 : 1;
     }
 
-    const Options& options_;
+private:
+    const Options options_;  // a copy: in the browser the run outlives the caller's options
     // The sources come before the engine: its input system holds on to them.
     ScriptInputSource input_;
     SdlInputSource devices_;
@@ -219,29 +243,54 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<autopilot::Autopilot> autoplay_;
     long frames_ = 0;
+    std::chrono::steady_clock::time_point began_, last_;
 };
 
 }  // namespace
 
-int runGame(const Options& options) {
+void startGame(const Options& options, std::function<void(int)> ended) {
     if (!selectGameMode(options.mode)) {
         Log::error("--mode " + options.mode + ": no such mode");
-        return 2;
+        ended(2);
+        return;
     }
-    if (!setUpServices(options)) return 2;
+    if (!setUpServices(options)) {
+        ended(2);
+        return;
+    }
+    auto run = std::make_shared<Run>(options);
+    const auto wrapUp = [ended](std::shared_ptr<Run>& owned, int code) {
+        owned.reset();
+        PlayerPrefs::save();
+        if (PlayerPrefs::hasUnsaved()) {
+            Log::error("prefs: progress could not be saved");
+            if (code == 0) code = 1;
+        }
+        PlayerPrefs::close();
+        Log::toStdout();
+        ended(code);
+    };
+    if (const auto failed = run->start()) {
+        wrapUp(run, *failed);
+        return;
+    }
+    // The frames may run after this returns (the browser): the run lives in the callbacks.
+    platform::runFrames([run] { return run->frame(); },
+                        [run, wrapUp]() mutable {
+                            const int code = run->finish();
+                            wrapUp(run, code);
+                        });
+}
+
+int runGame(const Options& options) {
     int code = 1;
-    {
-        Run run(options);
-        code = run();
-    }
-    PlayerPrefs::save();
-    if (PlayerPrefs::hasUnsaved()) {
-        Log::error("prefs: progress could not be saved");
-        if (code == 0) code = 1;
-    }
-    PlayerPrefs::close();
-    Log::toStdout();
-    return code;
+    bool finished = false;
+    startGame(options, [&code, &finished](int c) {
+        code = c;
+        finished = true;
+    });
+    // Where the frames run later, this process goes on after main returns; the end is logged.
+    return finished ? code : 0;
 }
 
 }  // namespace cf

@@ -17,8 +17,9 @@ bool applySuiteSettings(const Options& o) {
         return false;
     }
     if (o.adsFill) DesktopAdSettings::setFillRate(*o.adsFill);
-    // Without a window an ad overlay has nobody to close it: interstitials close themselves.
-    DesktopAdSettings::setHeadless(o.headless);
+    // Without a window an ad overlay has nobody to close it, and the bot does not press an ad's
+    // Close either (a window or the browser with --autoplay): interstitials close themselves.
+    DesktopAdSettings::setHeadless(o.headless || o.autoplay);
     statics_::setRateUsAction([] { TolmoNativeRateUs::rateUsS(); });
     return true;
 }

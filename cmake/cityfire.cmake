@@ -12,9 +12,22 @@ function(cf_test_pch target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
 endfunction()
 
+# A file named *_desktop.cpp, *_web.cpp or *_android.cpp is one target's backend: only the build
+# for that target compiles it.
+function(cf_target_sources listvar)
+  set(files ${${listvar}})
+  if(EMSCRIPTEN)
+    list(FILTER files EXCLUDE REGEX "_(desktop|android)(_test)?\\.cpp$")
+  else()
+    list(FILTER files EXCLUDE REGEX "_(web|android)(_test)?\\.cpp$")
+  endif()
+  set(${listvar} ${files} PARENT_SCOPE)
+endfunction()
+
 function(cf_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cf_target_sources(all_sources)
   set(sources ${all_sources})
   set(tests ${all_sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")

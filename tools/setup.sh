@@ -10,7 +10,7 @@ packages=(
   libegl-dev libgl-dev libopengl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev ca-certificates libsqlite3-dev sqlite3 libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  clang-14 libclang-rt-14-dev xvfb xdotool
+  clang-14 libclang-rt-14-dev xvfb xdotool glslang-tools
 )
 
 missing=()

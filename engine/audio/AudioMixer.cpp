@@ -1,4 +1,5 @@
 #include "engine/audio/AudioMixer.h"
+#include "engine/platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,11 +122,9 @@ std::shared_ptr<const AudioMixer> AudioMixer::load(const std::filesystem::path& 
     const std::string key = (ec ? file : canonical).string();
     if (const auto it = registry().byFile.find(key); it != registry().byFile.end()) return it->second;
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file.string(), "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json::ParseResult parsed = json::parse(text.str());
+    const auto text = platform::readAsset(file);
+    if (!text) fail(file.string(), "cannot be read");
+    const json::ParseResult parsed = json::parse(*text);
     if (!parsed.value) fail(file.string(), parsed.error);
     // "music.mixer.json" is the mixer "music".
     std::string stem = file.filename().string();

@@ -1,4 +1,5 @@
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/platform/Platform.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -50,7 +51,12 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
     const std::string key = clip.file().string();
     auto it = chunks_.find(key);
     if (it == chunks_.end()) {
-        Chunk chunk(Mix_LoadWAV(key.c_str()));
+        std::string error = "cannot be read";
+        const auto bytes = platform::readAsset(clip.file(), &error);
+        // The chunk keeps its own copy of the samples; the file's bytes may go after this.
+        Chunk chunk(bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                          : nullptr);
+        if (!bytes) Mix_SetError("%s", error.c_str());
         if (!chunk) Log::error("audio: cannot play " + key + ": " + Mix_GetError());
         it = chunks_.emplace(key, std::move(chunk)).first;
     }

@@ -1,4 +1,5 @@
 #include "engine/core/SceneBuilder.h"
+#include "engine/platform/Platform.h"
 
 #include <fstream>
 #include <map>
@@ -352,12 +353,10 @@ void SceneBuilder::build(const json::Value& doc) {
 void SceneBuilder::wake() { Lifecycle::activateLoaded(impl_->roots); }
 
 json::Value SceneBuilder::readDocument(const std::filesystem::path& file, const std::string& label) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(label, "", "", "cannot open " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw SceneError(label, "", "", "cannot read " + file.string());
-    return parseDocument(text.str(), label);
+    std::string error;
+    const auto text = platform::readAsset(file, &error);
+    if (!text) throw SceneError(label, "", "", error);
+    return parseDocument(*text, label);
 }
 
 json::Value SceneBuilder::parseDocument(std::string_view text, const std::string& label) {

@@ -1,6 +1,7 @@
 #pragma once
-// The one network thread: a curl multi handle that runs every transfer side by side and sleeps
-// in curl_multi_poll until there is traffic or new work (curl_multi_wakeup).
+// Where the transfers run. On the desktop one network thread: a curl multi handle that runs
+// every transfer side by side and sleeps in curl_multi_poll until there is traffic or new work
+// (curl_multi_wakeup). In the browser, the page's fetch machinery on the main thread.
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ public:
     ~HttpWorker();
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
+
+    // Checked before a request is made, so that file://, ftp:// and friends fail before any
+    // socket or file is opened. Returns the reason the address is refused, or nothing.
+    static std::optional<std::string> refusedAddress(const std::string& url);
 
     void submit(std::shared_ptr<RequestState> request);
     void cancel(const std::shared_ptr<RequestState>& request);

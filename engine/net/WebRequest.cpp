@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include <curl/curl.h>
-
 #include "engine/net/HttpWorker.h"
 #include "engine/net/RequestState.h"
 
@@ -12,28 +10,6 @@ namespace {
 
 std::atomic<int> testConnectMs{0};
 std::atomic<int> testTotalMs{0};
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-// Checked here rather than left to curl, so that file://, ftp:// and friends fail before any
-// socket or file is opened. Returns the reason the address is refused, or nothing.
-std::optional<std::string> refusedAddress(const std::string& url) {
-    const std::unique_ptr<CURLU, void (*)(CURLU*)> parts(curl_url(), curl_url_cleanup);
-    if (!parts) return "Could not read the address";
-    if (const CURLUcode rc = curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
-        return std::string("Malformed address: ") + curl_url_strerror(rc);
-    char* scheme = nullptr;
-    if (curl_url_get(parts.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
-        return "Malformed address: no scheme";
-    const std::string s = lower(scheme);
-    curl_free(scheme);
-    if (s != "http" && s != "https") return "Unsupported scheme \"" + s + "\": only http and https are fetched";
-    return std::nullopt;
-}
 
 const std::string emptyText;
 const std::optional<ImageData> noImage;
@@ -62,10 +38,10 @@ std::shared_ptr<WebRequest> WebRequest::get(std::string url, RequestOptions opti
     state->connectTimeout = options.connectTimeout.value_or(connectMs > 0 ? milliseconds(connectMs) : milliseconds(10000));
     state->totalTimeout = options.totalTimeout.value_or(totalMs > 0 ? milliseconds(totalMs) : milliseconds(30000));
 
-    // Started before any other curl call, so curl's global set-up happens exactly once.
+    // Started before anything else of the network, so its global set-up happens exactly once.
     const auto worker = net::HttpWorker::instance();
     auto request = std::make_shared<WebRequest>(Passkey{}, state);
-    if (const auto why = refusedAddress(state->url)) {
+    if (const auto why = net::HttpWorker::refusedAddress(state->url)) {
         state->finish({Result::ConnectionError, 0, {}, *why, {}});
     } else {
         state->worker = worker;

@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,13 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace cf {
 
@@ -26,7 +22,6 @@ std::atomic<bool> quitFlag{false};
 
 std::mutex urlMutex;
 std::vector<std::string> acceptedUrls;
-std::vector<pid_t> launchedViewers;
 
 constexpr std::size_t maxUrlLength = 8192;
 
@@ -64,39 +59,6 @@ UrlVerdict classifyUrl(std::string_view url) {
     return {std::nullopt, "scheme not allowed"};
 }
 
-bool displayPresent() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* const value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
-// Collects viewers that have finished, so repeated calls leave no zombies behind.
-void reapViewers() {
-    std::erase_if(launchedViewers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-void launchViewer(const std::string& url) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Its chatter must not land in our log stream.
-    for (const int fd : {0, 1, 2}) {
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    }
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        Log::error(std::string("openURL: cannot start xdg-open: ") + std::strerror(rc));
-        return;
-    }
-    launchedViewers.push_back(pid);
-}
-
 std::string printable(std::string_view text) {
     std::string out(text.substr(0, 200));
     for (char& c : out) {
@@ -128,8 +90,7 @@ bool Application::openURL(std::string_view url) {
     Log::info("openURL " + address);
     const std::lock_guard lock(urlMutex);
     acceptedUrls.push_back(address);
-    reapViewers();
-    if (*verdict.kind == UrlKind::Web && displayPresent()) launchViewer(address);
+    if (*verdict.kind == UrlKind::Web) platform::showWebAddress(address);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/Handheld.h"
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 
 #include <atomic>
 
@@ -13,6 +14,7 @@ std::atomic<int> vibrations{0};
 void Handheld::vibrate() {
     vibrations.fetch_add(1);
     Log::info("Handheld.Vibrate");
+    platform::vibrate();
 }
 
 int Handheld::vibrationCount() { return vibrations.load(); }

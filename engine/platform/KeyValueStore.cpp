@@ -2,6 +2,7 @@
 
 #include "engine/platform/DamagedFile.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/StoredCell.h"
 
 #include <algorithm>
@@ -453,6 +454,8 @@ bool KeyValueStore::Impl::flush() {
     if (rc == SQLITE_OK) {
         unsaved.clear();
         unsavedClear = false;
+        // Acknowledged: a target whose files are not durable by themselves saves them now.
+        if (persistent) platform::storeWritten(file);
         if (failing) Log::info("prefs: the progress that could not be saved is saved now");
         failing = false;
         return true;

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -26,11 +27,7 @@ std::optional<std::string_view> environment(const char* name) {
     return std::string_view(value);
 }
 
-fs::path executableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
+fs::path executableDir() { return platform::programDir(); }
 
 fs::path accountHome() {
     const passwd* const entry = getpwuid(getuid());
@@ -77,7 +74,11 @@ void Paths::setAssetsDir(const fs::path& dir) {
 
 fs::path Paths::dataDir() {
     std::unique_lock lock(pathsMutex);
-    if (!dataOverride) dataOverride = defaultDataDir(environment("XDG_DATA_HOME"), environment("HOME"));
+    if (!dataOverride) {
+        const fs::path targetDefault = platform::defaultDataDir();
+        dataOverride = targetDefault.empty() ? defaultDataDir(environment("XDG_DATA_HOME"), environment("HOME"))
+                                             : targetDefault;
+    }
     const fs::path dir = *dataOverride;
     if (dataDirReady) return dir;
     dataDirReady = true;

@@ -2,11 +2,8 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Platform.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace cf {
@@ -21,17 +18,13 @@ template <typename Buffer>
 std::optional<Buffer> readWhole(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::error("Resources: cannot read " + path.string() + ": " + std::strerror(errno));
+    std::string error;
+    const auto bytes = platform::readAsset(path, &error);
+    if (!bytes) {
+        Log::error("Resources: " + error);
         return std::nullopt;
     }
-    Buffer content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Log::error("Resources: cannot read " + path.string());
-        return std::nullopt;
-    }
-    return content;
+    return Buffer(bytes->begin(), bytes->end());
 }
 
 bool accepted(std::string_view what, std::string_view name) {

@@ -7,8 +7,12 @@ bool g_embedded = false;
 
 void setEmbedded(bool gles) { g_embedded = gles; }
 
-const char* shaderHeader() {
-    return g_embedded ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+const char* shaderHeader() { return shaderHeader(g_embedded); }
+
+const char* shaderHeader(bool gles) {
+    // highp: ES 3.0 promises it in fragment shaders too, and the vertex stage needs it for a
+    // city's worth of world positions (mediump would make a phone's picture shake far out).
+    return gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
 }
 
 std::string takeError() {

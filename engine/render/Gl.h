@@ -12,6 +12,7 @@ namespace cf::gl {
 
 // The first line of every shader for the context in use.
 const char* shaderHeader();
+const char* shaderHeader(bool gles);  // the line for either flavour
 void setEmbedded(bool gles);  // true when the context is OpenGL ES 3
 
 // Reads and clears the error flag; returns a readable name or an empty string.

@@ -8,6 +8,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/CoreLog.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Sprite.h"
 
@@ -202,6 +203,34 @@ void main() {
     fragColor = vec4(uColor.rgb, uColor.a * vAlpha * (1.0 - r * r));
 }
 )";
+
+}  // namespace
+
+const std::vector<ShaderStage>& builtInShaders() {
+    // Every variant GpuResources compiles, as it compiles them.
+    static const std::vector<ShaderStage> all = [] {
+        const std::string meshFs = std::string(kSkyFunction) + kMeshFs;
+        std::vector<ShaderStage> stages;
+        for (const char* defines : {"", "#define TEXTURED 1\n", "#define SHADOWS 1\n", "#define TEXTURED 1\n#define SHADOWS 1\n"}) {
+            stages.push_back({"mesh", true, std::string(defines) + kMeshVs});
+            stages.push_back({"mesh", false, std::string(defines) + meshFs});
+        }
+        stages.push_back({"sky", true, kSkyVs});
+        stages.push_back({"sky", false, std::string(kSkyFunction) + kSkyFs});
+        stages.push_back({"depth", true, kDepthVs});
+        stages.push_back({"depth", false, kDepthFs});
+        for (const char* defines : {"", "#define TEXTURED 1\n"}) {
+            stages.push_back({"ui", true, std::string(defines) + kUiVs});
+            stages.push_back({"ui", false, std::string(defines) + kUiFs});
+        }
+        stages.push_back({"particle", true, kParticleVs});
+        stages.push_back({"particle", false, kParticleFs});
+        return stages;
+    }();
+    return all;
+}
+
+namespace {
 
 GLuint compile(GLenum kind, const char* defines, const char* body) {
     const std::string source = std::string(gl::shaderHeader()) + defines + body;
@@ -484,8 +513,21 @@ TTF_Font* GpuResources::font(int pixelSize, bool bold) {
     const auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string file = Assets::resolve(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf").string();
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!f) detail::logError("render: the font '" + file + "' cannot be opened (" + TTF_GetError() + ")");
+    // SDL_ttf reads a font's bytes as it draws, so they stay for the life of the program (two
+    // font files, read once each).
+    static std::map<std::string, std::string> fontBytes;
+    auto bytes = fontBytes.find(file);
+    std::string error;
+    if (bytes == fontBytes.end()) {
+        if (auto read = platform::readAsset(file, &error)) bytes = fontBytes.emplace(file, std::move(*read)).first;
+    }
+    TTF_Font* f = bytes == fontBytes.end()
+                      ? nullptr
+                      : TTF_OpenFontRW(SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size())), 1,
+                                       pixelSize);
+    if (!f) {
+        detail::logError("render: the font '" + file + "' cannot be opened (" + (error.empty() ? TTF_GetError() : error) + ")");
+    }
     fonts_.emplace(key, f);
     return f;
 }

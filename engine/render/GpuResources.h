@@ -22,6 +22,15 @@ namespace cf {
 class Texture2D;
 class Sprite;
 
+// The renderer's shaders, each variant with its defines, without the version line
+// (gl::shaderHeader() puts it in front).
+struct ShaderStage {
+    const char* program;
+    bool vertex;  // else fragment
+    std::string body;
+};
+const std::vector<ShaderStage>& builtInShaders();
+
 class ShaderProgram {
 public:
     // `defines` go after the version line and pick a variant. Throws with the compile log.

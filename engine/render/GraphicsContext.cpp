@@ -8,6 +8,7 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
+#include "engine/platform/Platform.h"
 #include "engine/render/Gl.h"
 
 namespace cf {
@@ -39,7 +40,7 @@ public:
     explicit OffscreenContext(glm::ivec2 size) : size_(size) {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        display_ = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+        display_ = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr /* the default display */, nullptr)
                                       : eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr))
             throw std::runtime_error("no EGL display for offscreen rendering (" + eglErrorText() + ")");
@@ -102,9 +103,13 @@ class WindowContext final : public GraphicsContext {
 public:
     WindowContext(const std::string& title, glm::ivec2 size) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no video: ") + SDL_GetError());
+        // OpenGL ES 3.0 where the target wants it (WebGL 2, phones), desktop GL 3.3 core elsewhere;
+        // the shaders get the matching version line.
+        const bool embedded = platform::embeddedGl();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, embedded ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            embedded ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
@@ -113,10 +118,11 @@ public:
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             SDL_DestroyWindow(window_);
-            throw std::runtime_error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+            throw std::runtime_error(std::string(embedded ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") +
+                                     SDL_GetError());
         }
         SDL_GL_SetSwapInterval(1);
-        gl::setEmbedded(false);
+        gl::setEmbedded(embedded);
     }
     ~WindowContext() override {
         SDL_GL_DeleteContext(context_);

@@ -1,4 +1,5 @@
 #include "engine/render/Material.h"
+#include "engine/platform/Platform.h"
 
 #include <fstream>
 #include <map>
@@ -31,11 +32,9 @@ std::shared_ptr<Material> Material::shared(const std::string& path) {
     std::lock_guard lock(mutex);
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const std::filesystem::path file = Assets::resolve(path);
-    std::ifstream in(file);
-    if (!in) throw AssetError("material '" + path + "' not found (" + file.string() + ")");
-    std::stringstream text;
-    text << in.rdbuf();
-    json::ParseResult parsed = json::parse(text.str());
+    const auto text = platform::readAsset(file);
+    if (!text) throw AssetError("material '" + path + "' not found (" + file.string() + ")");
+    json::ParseResult parsed = json::parse(*text);
     if (!parsed.value) throw AssetError("material '" + path + "': " + parsed.error);
     const json::Value& doc = *parsed.value;
     auto m = std::make_shared<Material>();

@@ -101,6 +101,7 @@ bool RenderSystem::drawFrameNow(std::string* error) {
 
 void RenderSystem::render() {
     if (!hasWindow() && pending_.empty()) return;
+    if (!drawing_ && pending_.empty()) return;
     std::string why;
     if (!ensureContext(why)) {
         for (const Pending& p : pending_) {

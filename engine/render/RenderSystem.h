@@ -54,6 +54,9 @@ public:
     bool drawFrameNow(std::string* error = nullptr);
 
     void render() override;
+    // Off: frames are stepped but not drawn (a window running several engine frames per
+    // displayed one); a requested screenshot still draws.
+    void setDrawing(bool on) { drawing_ = on; }
     void sceneLoaded() override;
     const RenderStats& lastStats() const { return stats_; }
 
@@ -71,6 +74,7 @@ private:
     std::vector<Pending> pending_;
     RenderStats stats_;
     bool contextFailed_ = false;
+    bool drawing_ = true;
     std::string contextError_;
 };
 

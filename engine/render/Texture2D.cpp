@@ -1,14 +1,20 @@
 #include "engine/render/Texture2D.h"
 
+#include <climits>
 #include <stdexcept>
 
 #include <stb_image.h>
+
+#include "engine/platform/Platform.h"
 
 namespace cf {
 
 bool decodePictureFile(const std::filesystem::path& file, std::vector<std::uint8_t>& rgba, int& w, int& h) {
     int channels = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    const auto bytes = platform::readAsset(file);
+    if (!bytes || bytes->size() > static_cast<std::size_t>(INT_MAX)) return false;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                          static_cast<int>(bytes->size()), &w, &h, &channels, 4);
     if (!data) return false;
     rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);
@@ -26,7 +32,10 @@ Texture2D::Texture2D(std::string name, std::filesystem::path file, int width, in
 
 std::shared_ptr<const Texture2D> Texture2D::load(const std::filesystem::path& file) {
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info(file.c_str(), &w, &h, &channels))
+    const auto bytes = platform::readAsset(file);
+    if (!bytes || bytes->size() > static_cast<std::size_t>(INT_MAX) ||
+        !stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w,
+                               &h, &channels))
         throw std::runtime_error("'" + file.string() + "' is not a picture stb_image can read");
     return std::make_shared<Texture2D>(file.stem().string(), file, w, h, std::vector<std::uint8_t>{});
 }

@@ -186,7 +186,27 @@ void configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
 }
 
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 }  // namespace
+
+std::optional<std::string> HttpWorker::refusedAddress(const std::string& url) {
+    const std::unique_ptr<CURLU, void (*)(CURLU*)> parts(curl_url(), curl_url_cleanup);
+    if (!parts) return "Could not read the address";
+    if (const CURLUcode rc = curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
+        return std::string("Malformed address: ") + curl_url_strerror(rc);
+    char* scheme = nullptr;
+    if (curl_url_get(parts.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
+        return "Malformed address: no scheme";
+    const std::string s = lower(scheme);
+    curl_free(scheme);
+    if (s != "http" && s != "https") return "Unsupported scheme \"" + s + "\": only http and https are fetched";
+    return std::nullopt;
+}
 
 struct HttpWorker::Impl {
     CURLM* multi = nullptr;
