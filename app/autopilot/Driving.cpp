@@ -35,13 +35,6 @@ float speedOf(const GameObject& car) {
     return 0.f;
 }
 
-glm::vec2 closestOnSegment(glm::vec2 a, glm::vec2 b, glm::vec2 p) {
-    const glm::vec2 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    if (len2 <= 0.f) return a;
-    return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f);
-}
-
 }  // namespace
 
 float Driver::steerToward(glm::vec2 forward, glm::vec2 toTarget) {

@@ -18,14 +18,14 @@ constexpr float kSameNode = 1.0f;   // junctions closer than this are one
 constexpr float kOnLine = 1.0f;     // a node this close to a centreline lies on it
 constexpr float kEndReach = 8.0f;   // how far past a road's end its junctions may lie
 
+}  // namespace
+
 glm::vec2 closestOnSegment(glm::vec2 a, glm::vec2 b, glm::vec2 p) {
     const glm::vec2 ab = b - a;
     const float len2 = glm::dot(ab, ab);
     if (len2 <= 0.f) return a;
     return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f);
 }
-
-}  // namespace
 
 RoadGraph RoadGraph::fromScene() {
     std::vector<RoadBox> boxes;

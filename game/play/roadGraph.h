@@ -10,6 +10,9 @@
 namespace cf {
 
 // A straight road: an axis-aligned flat box seen from above (centre and extent on x and z).
+// The point of segment a-b nearest to p.
+glm::vec2 closestOnSegment(glm::vec2 a, glm::vec2 b, glm::vec2 p);
+
 struct RoadBox {
     glm::vec2 centre{0.f};  // x, z
     glm::vec2 extent{0.f};  // along x, along z
