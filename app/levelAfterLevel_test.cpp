@@ -90,7 +90,6 @@ protected:
         EXPECT_FALSE(statics_::GAMEPLAY_STARTED) << "play has begun in no level here";
         EXPECT_FALSE(gameController::GamePlayOver) << "no level has ended here";
         EXPECT_EQ(statics_::levelObjective, "") << "no level has an objective here";
-        EXPECT_FLOAT_EQ(timeController::time, 100.f) << "no level's clock is running here";
         EXPECT_FALSE(levelLinks::tankRun().has_value());
         EXPECT_FALSE(levelLinks::banner().has_value());
         const tankRunContacts& tank = missionLinks::tankRun();

@@ -45,8 +45,8 @@ void timeController::closeTimerLevel() {
 
 void timeController::snapshot(json::Value& out) const {
     out.set("start", start);
-    out.set("time", time.get());
-    out.set("timeI", timeI.get());
+    out.set("time", time);
+    out.set("timeI", timeI);
 }
 
 void timeController::reflect(Reflector<timeController>& r) {

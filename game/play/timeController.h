@@ -18,8 +18,8 @@ public:
     static constexpr float kExpiry = 0.1f;
 
     // Seeded by the level controller at level creation; kept across scenes until the next seed.
-    static inline SceneValue<float> time{100.f};
-    static inline SceneValue<int> timeI{100};  // `time` truncated toward zero, what the HUD shows
+    static inline float time = 100.f;
+    static inline int timeI = 100;  // `time` truncated toward zero, what the HUD shows
     static inline SceneSingleton<timeController> instance;
 
     bool start = false;  // counting
