@@ -1,7 +1,7 @@
 #include "app/registerTypes.h"
 
 #include "engine/audio/AudioTypes.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/motion/registerMotionTypes.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/registerPhysicsTypes.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/core/CoreLog.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/RefCodecs.h"
 #include "engine/json/Value.h"
 
 namespace cf {

@@ -1,8 +1,16 @@
 // Readers, writers and copiers of the engine's own field value types.
+#include "engine/core/FieldCodecs.h"
+
 #include <cmath>
 #include <string>
+#include <variant>
 
-#include "engine/core/Reflection.h"
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RefCodecs.h"
+#include "engine/core/Transform.h"
 #include "engine/json/Value.h"
 
 namespace cf {

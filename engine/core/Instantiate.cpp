@@ -4,9 +4,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/CoreLog.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneBuilder.h"
 

@@ -235,14 +235,21 @@ TEST_F(RoutineTest, StopCoroutineAndStopAllFreeTheFramesAtOnce) {
     EXPECT_THAT(takeJournal(), IsEmpty());
 }
 
+// "m7", "t12": built by appending (g++ 12 at -O3 warns wrongly about a literal + std::string).
+std::string label(char side, int i) {
+    std::string s(1, side);
+    s += std::to_string(i);
+    return s;
+}
+
 // Two hosts share the scheduler; stopping by handle in no particular order, reusing the freed
 // slots and stopping all of one host must leave exactly the other host's survivors running.
 TEST_F(RoutineTest, MixedStopsOnTwoHostsLeaveExactlyTheSurvivors) {
     Host* other = go.addComponent<Host>();
     std::vector<RoutineHandle> mine, theirs;
     for (int i = 0; i < 40; ++i) {
-        mine.push_back(host->startCoroutine(endless("m" + std::to_string(i))));
-        theirs.push_back(other->startCoroutine(endless("t" + std::to_string(i))));
+        mine.push_back(host->startCoroutine(endless(label('m', i))));
+        theirs.push_back(other->startCoroutine(endless(label('t', i))));
     }
     for (int i = 39; i >= 0; i -= 3) other->stopCoroutine(theirs[static_cast<size_t>(i)]);
     for (int i = 0; i < 40; i += 2) host->stopCoroutine(mine[static_cast<size_t>(i)]);
@@ -256,7 +263,7 @@ TEST_F(RoutineTest, MixedStopsOnTwoHostsLeaveExactlyTheSurvivors) {
     frame();
     std::vector<std::string> expected;
     for (int i = 0; i < 40; ++i)
-        if ((39 - i) % 3 != 0) expected.push_back("t" + std::to_string(i) + " tick");
+        if ((39 - i) % 3 != 0) expected.push_back(label('t', i).append(" tick"));
     expected.push_back("late tick");
     std::vector<std::string> got;
     for (const std::string& line : takeJournal())

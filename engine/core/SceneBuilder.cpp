@@ -6,13 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneError.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/json/Value.h"
 
 namespace cf::detail {

@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/SceneBuilder.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/json/Value.h"
 #include "engine/platform/Paths.h"
 

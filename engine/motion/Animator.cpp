@@ -5,7 +5,7 @@
 
 #include "engine/core/CoreLog.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
 #include "engine/motion/TweenSystem.h"

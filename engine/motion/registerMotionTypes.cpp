@@ -1,6 +1,6 @@
 #include "engine/motion/registerMotionTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/motion/Animator.h"
 #include "engine/motion/ParticleSystem.h"
 #include "engine/motion/PathFollower.h"

@@ -94,9 +94,11 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The Detour build the tile data was written by: another one lays tiles out differently.
+// The Detour build and the kind of machine the tile data was written by: another one may lay
+// tiles out differently.
 std::uint32_t detourFlavour() {
-    return static_cast<std::uint32_t>(DT_NAVMESH_VERSION) << 8 | static_cast<std::uint32_t>(sizeof(dtPolyRef));
+    return static_cast<std::uint32_t>(DT_NAVMESH_VERSION) << 16 | static_cast<std::uint32_t>(sizeof(dtPolyRef)) << 8 |
+           static_cast<std::uint32_t>(sizeof(void*));
 }
 
 bool readFile(const fs::path& file, std::vector<unsigned char>& bytes) {

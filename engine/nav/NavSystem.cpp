@@ -1,24 +1,25 @@
 #include "engine/nav/NavSystem.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
+#include <system_error>
 
 #include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/CoreLog.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/nav/NavBake.h"
-#include "engine/platform/Paths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavBake.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Paths.h"
 
 namespace cf {
 namespace {
@@ -137,12 +138,17 @@ bool NavSystem::refreshArea(glm::vec3 lo, glm::vec3 hi) {
     // What the tiles read is copied here, on the main thread; the worker owns its copy.
     NavGeometry geometry;
     gather(geometry, &regionLo, &regionHi);
-    pending_.push_back(std::async(std::launch::async, [geometry = std::move(geometry), s = settings,
-                                                       layout = mesh_->layout(), lo, hi] {
+    auto job = [geometry = std::move(geometry), s = settings, layout = mesh_->layout(), lo, hi] {
         Refresh r;
         r.ok = NavMesh::buildTilesTouching(geometry, s, layout, lo, hi, r.tiles, r.error);
         return r;
-    }));
+    };
+    try {
+        pending_.push_back(std::async(std::launch::async, job));
+    } catch (const std::system_error&) {
+        // No worker thread to be had: build now, the tiles go in at the next step as usual.
+        pending_.push_back(std::async(std::launch::deferred, job));
+    }
     return true;
 }
 
@@ -151,7 +157,7 @@ void NavSystem::applyFinishedRefreshes(bool wait) {
     std::size_t done = 0;
     for (; done < pending_.size(); ++done) {
         std::future<Refresh>& f = pending_[done];
-        if (!wait && f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+        if (!wait && f.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) break;
         Refresh r = f.get();
         std::string why = r.error;
         if (!r.ok || !mesh_ || !mesh_->replaceTiles(r.tiles, why))

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include <Recast.h>
@@ -175,7 +176,11 @@ bool NavTileBuilder::buildSome(const std::vector<std::pair<int, int>>& which, st
     };
     const int workers = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(1, which.size())));
     std::vector<std::thread> pool;
-    for (int w = 1; w < workers; ++w) pool.emplace_back(work);
+    try {
+        for (int w = 1; w < workers; ++w) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No threads to be had (a build without them): the ones running, or this one, do it all.
+    }
     work();
     for (std::thread& t : pool) t.join();
     for (const std::string& e : errors)

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <stb_image.h>
 
@@ -13,12 +14,24 @@ std::optional<ImageData> refuse(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return std::nullopt;
 }
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::string_view signature) {
+    return bytes.size() >= signature.size() && std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
+}
+
+// Served pictures are PNG icons and JPEG interstitials. stb_image's readers of the other formats
+// (PNM, PSD, PIC, GIF, HDR, TGA, BMP) are where its known memory faults live, so a server gets
+// no way to reach them.
+bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
+    return startsWith(bytes, std::string_view("\x89PNG\r\n\x1a\n", 8)) || startsWith(bytes, "\xff\xd8\xff");
+}
 }  // namespace
 
 std::optional<ImageData> decodeImage(std::span<const std::uint8_t> bytes, std::string* error, std::int64_t pixelLimit) {
     if (bytes.empty()) return refuse(error, "no image data");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return refuse(error, "image data too large");
     const int length = static_cast<int>(bytes.size());
+    if (!isPngOrJpeg(bytes)) return refuse(error, "not an image: only PNG and JPEG pictures are read");
 
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))

@@ -20,8 +20,8 @@ struct ImageData {
 inline constexpr int maxImageSide = 8192;
 inline constexpr std::int64_t maxImagePixels = 4096LL * 4096LL;
 
-// PNG, JPEG and the other formats stb_image reads. Empty on bad data or absurd sizes; the
-// reason goes to `error` when given. Safe to call from any thread.
+// PNG and JPEG only. Empty on bad data, other formats or absurd sizes; the reason goes to `error`
+// when given. Safe to call from any thread.
 // `pixelLimit` lowers the cap on width x height for callers that keep many pictures.
 std::optional<ImageData> decodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr,
                                      std::int64_t pixelLimit = maxImagePixels);

@@ -2,7 +2,7 @@
 
 #include <glm/common.hpp>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 
 namespace cf {
 

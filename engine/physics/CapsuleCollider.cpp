@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/CoreLog.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 
 namespace cf {
 

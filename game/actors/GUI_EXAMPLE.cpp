@@ -1,7 +1,7 @@
 #include "game/actors/GUI_EXAMPLE.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 
 namespace cf {
 namespace {

@@ -1,6 +1,6 @@
 #include "game/actors/GenericIks.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/Animator.h"
 

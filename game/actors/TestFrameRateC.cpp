@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 

@@ -1,6 +1,6 @@
 #include "game/actors/VehicleCameraO.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 
 namespace cf {
 

@@ -1,7 +1,7 @@
 #include "game/actors/blinkEffectText.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/ui/Text.h"
 
 namespace cf {

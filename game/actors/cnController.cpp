@@ -1,7 +1,7 @@
 #include "game/actors/cnController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "game/actors/Character_Controller.h"

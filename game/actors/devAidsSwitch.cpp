@@ -1,7 +1,7 @@
 #include "game/actors/devAidsSwitch.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 
 namespace cf {
 

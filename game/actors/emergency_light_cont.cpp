@@ -1,7 +1,7 @@
 #include "game/actors/emergency_light_cont.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
 
 namespace cf {

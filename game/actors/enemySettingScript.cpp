@@ -1,7 +1,7 @@
 #include "game/actors/enemySettingScript.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/motion/Animator.h"
 #include "engine/platform/Log.h"
 #include "game/actors/mask_placement.h"

@@ -1,6 +1,6 @@
 #include "game/actors/gizmoZ.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 
 namespace cf {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/CoreLog.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/platform/Log.h"
 #include "game/play/timeController.h"
 #include "game/progress/playerPrefz.h"

@@ -1,7 +1,7 @@
 #include "game/actors/portalsPlayer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/actors/portalScript.h"

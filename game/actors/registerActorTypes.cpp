@@ -1,6 +1,6 @@
 #include "game/actors/registerActorTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/actors/Character_Controller.h"
 #include "game/actors/GenericIks.h"
 #include "game/actors/SmoothFollow.h"

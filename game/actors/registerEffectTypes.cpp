@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/motion/Ease.h"
 #include "engine/motion/TweenTiming.h"
 #include "game/actors/GUI_EXAMPLE.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 
 namespace cf {

@@ -1,7 +1,7 @@
 #include "game/actors/scaleEffect.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/motion/Tween.h"
 
 namespace cf {

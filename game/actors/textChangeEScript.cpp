@@ -6,7 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
 

@@ -1,7 +1,7 @@
 #include "game/actors/transform_l.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/Animator.h"
 #include "game/play/gameController.h"

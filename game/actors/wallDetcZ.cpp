@@ -4,7 +4,7 @@
 
 #include <glm/common.hpp>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/actors/followMath.h"

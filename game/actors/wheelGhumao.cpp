@@ -1,6 +1,6 @@
 #include "game/actors/wheelGhumao.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 
 namespace cf {

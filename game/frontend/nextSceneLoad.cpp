@@ -6,7 +6,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Log.h"
 #include "game/progress/playerPrefz.h"

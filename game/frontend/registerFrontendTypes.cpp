@@ -1,7 +1,7 @@
 #include "game/frontend/registerFrontendTypes.h"
 
 #include "engine/audio/AudioTypes.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
 #include "game/frontend/levelSelection.h"
 #include "game/frontend/mainMenu.h"

@@ -5,7 +5,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -80,8 +83,20 @@ void VehicleRecovery::noteMarkers(const VehicleController& v) {
     }
 }
 
-bool VehicleRecovery::inWater(glm::vec3 p) const {
-    for (GameObject* w : GameObject::findObjectsWithTag("water")) {
+bool VehicleRecovery::inWater(glm::vec3 p) {
+    SceneManager& scenes = Engine::current().scenes();
+    const std::size_t loaded = scenes.activeScene().objectCount() + scenes.persistentScene().objectCount();
+    if (loaded != waterSearchedAt_) {
+        water_.clear();
+        GameObject::forEachLoadedObject([&](GameObject& go) {
+            if (go.compareTag("water")) water_.emplace_back(&go);
+            return true;
+        });
+        waterSearchedAt_ = loaded;
+    }
+    for (const Ref<GameObject>& ref : water_) {
+        GameObject* w = ref.get();
+        if (!w || !w->activeInHierarchy() || !w->compareTag("water")) continue;
         const BoxCollider* box = w->getComponent<BoxCollider>();
         if (!box) continue;
         const glm::vec3 local = w->transform().inverseTransformPoint(p) - box->center();

@@ -58,7 +58,7 @@ private:
     void take(VehicleController& v);
     void noteMarkers(const VehicleController& v);
     Trouble trouble(const VehicleController& v, float dt);
-    bool inWater(glm::vec3 p) const;
+    bool inWater(glm::vec3 p);
     void showNotice(bool on, Trouble why = Trouble::none);
 
     Ref<GameObject> current_;
@@ -70,6 +70,10 @@ private:
     float stuckFor_ = 0.f;
     float noticeLeft_ = 0.f;
     int recoveries_ = 0;
+    // The objects tagged "water", found again only when objects come or go: a search of every
+    // loaded object each frame costs more than the rest of this component.
+    std::vector<Ref<GameObject>> water_;
+    std::size_t waterSearchedAt_ = static_cast<std::size_t>(-1);  // loaded objects at the last search
 };
 
 }  // namespace cf

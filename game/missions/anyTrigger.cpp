@@ -1,6 +1,6 @@
 #include "game/missions/anyTrigger.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/physics/Collider.h"
 
 namespace cf {

@@ -1,6 +1,6 @@
 #include "game/missions/carFwd.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/missions/missionLinks.h"

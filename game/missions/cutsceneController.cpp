@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "game/play/timeController.h"
 #include "game/progress/playerPrefz.h"

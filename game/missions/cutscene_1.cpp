@@ -1,7 +1,7 @@
 #include "game/missions/cutscene_1.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/motion/Tween.h"
 #include "engine/platform/Log.h"
 #include "game/progress/statics_.h"

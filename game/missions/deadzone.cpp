@@ -1,6 +1,6 @@
 #include "game/missions/deadzone.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/missions/item_t.h"

@@ -1,6 +1,6 @@
 #include "game/missions/destuctions.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "game/missions/explosionPush.h"

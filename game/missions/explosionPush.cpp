@@ -1,6 +1,6 @@
 #include "game/missions/explosionPush.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/physics/Physics.h"
 
 namespace cf {

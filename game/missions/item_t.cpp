@@ -1,6 +1,6 @@
 #include "game/missions/item_t.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 
 namespace cf {
 

@@ -1,6 +1,6 @@
 #include "game/missions/playerTriggersCar.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
 #include "engine/json/Value.h"
 #include "engine/physics/Collider.h"

@@ -1,6 +1,6 @@
 #include "game/missions/registerRunTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/missions/checkpoints_game.h"
 #include "game/missions/vehicleSwitchGame.h"
 

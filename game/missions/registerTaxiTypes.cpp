@@ -1,6 +1,6 @@
 #include "game/missions/registerTaxiTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/registerPhysicsTypes.h"
 #include "game/missions/VehicleRecovery.h"
 #include "game/missions/anyTrigger.h"

@@ -1,6 +1,6 @@
 #include "game/missions/updateSaving.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "game/missions/citizenWanders.h"
 
 namespace cf {

@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/ParticleSystem.h"
 #include "engine/platform/Log.h"

@@ -1,6 +1,6 @@
 #include "game/modes/registerBikeTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/modes/controllerBikes.h"
 #include "game/modes/healthScript.h"
 #include "game/modes/levelDesignBikes.h"

@@ -1,6 +1,6 @@
 #include "game/modes/registerFireTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/modes/fireExtGame.h"
 #include "game/modes/fireExtgCanvas.h"
 

@@ -1,6 +1,6 @@
 #include "game/modes/registerTankTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/missions/registerTaxiTypes.h"
 #include "game/modes/particlesController.h"
 #include "game/modes/tankt_controller.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/input/Input.h"
 #include "engine/json/Value.h"
 #include "engine/ui/Image.h"

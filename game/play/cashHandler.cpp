@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/json/Value.h"
 #include "engine/ui/Text.h"
 #include "game/progress/playerPrefz.h"

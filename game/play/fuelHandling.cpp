@@ -1,6 +1,6 @@
 #include "game/play/fuelHandling.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/json/Value.h"
 #include "engine/platform/Handheld.h"
 #include "engine/ui/Image.h"

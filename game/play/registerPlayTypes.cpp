@@ -1,7 +1,7 @@
 #include "game/play/registerPlayTypes.h"
 
 #include "engine/audio/AudioTypes.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
 #include "game/play/cashHandler.h"
 #include "game/play/fuelHandling.h"

@@ -1,7 +1,7 @@
 #include "game/play/timeController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
 #include "engine/json/Value.h"
 #include "game/play/gameController.h"

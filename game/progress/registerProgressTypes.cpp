@@ -1,6 +1,6 @@
 #include "game/progress/registerProgressTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/progress/check1.h"
 #include "game/progress/unsavedProgressNotice.h"
 

@@ -101,5 +101,43 @@ TEST(DesktopFlurry, AJournalThatCannotBeWrittenFailsTheEventWithOneErrorLine) {
     EXPECT_EQ(log.errorCount(), 1);
 }
 
+// Whatever ends up after the last entry (a program writing into the file, a broken copy), the
+// next launch goes on from the last real session instead of starting over at 1.
+TEST(DesktopFlurry, GarbageOfAnyLengthAfterTheLastEntryIsPassedOver) {
+    const std::string entry = "{\"t\": 1, \"session\": 41, \"event\": \"x\"}\n";
+    const std::string manyLines = [] {
+        std::string text;
+        while (text.size() < 300 * 1024) text += "not an entry at all\n";
+        return text;
+    }();
+    const struct {
+        const char* name;
+        std::string tail;
+    } cases[] = {
+        {"one long line without an end", std::string(200 * 1024, 'x')},
+        {"one long line with its end", std::string(200 * 1024, 'y') + "\n"},
+        {"many short lines", manyLines},
+        {"binary noise", std::string(150 * 1024, '\0') + "\n\x01\x02" + std::string(70 * 1024, '\xff')},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto journal = dir / "analytics.jsonl";
+        writeFile(journal, entry + c.tail);
+        EXPECT_EQ(DesktopFlurry::lastSession(journal), 41) << c.name;
+    }
+}
+
+// A disk that takes no more bytes: the event fails, and the journal says so once.
+TEST(DesktopFlurry, AWriteThatFailsOnAFullDiskIsReportedOnce) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    DesktopFlurry flurry("/dev/full");
+    flurry.start("KEY", {});
+    Log::Capture log;
+    EXPECT_EQ(flurry.logEvent("a"), FlurryEventStatus::Failed);
+    EXPECT_EQ(flurry.logEvent("b"), FlurryEventStatus::Failed);
+    ASSERT_EQ(log.errorCount(), 1) << ::testing::PrintToString(log.lines());
+    EXPECT_NE(log.lines().front().find("events are lost"), std::string::npos) << log.lines().front();
+}
+
 }  // namespace
 }  // namespace cf

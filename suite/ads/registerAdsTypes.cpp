@@ -1,6 +1,6 @@
 #include "suite/ads/registerAdsTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "suite/ads/TolmoAdConfig.h"
 #include "suite/ads/TolmoAdsManager.h"
 

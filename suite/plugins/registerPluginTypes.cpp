@@ -1,6 +1,6 @@
 #include "suite/plugins/registerPluginTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "suite/analytics/TolmoAnalyticsManager.h"
 #include "suite/plugins/TolmoAllPluginsDonotDestroy.h"
 #include "suite/plugins/TolmoLogsManager.h"

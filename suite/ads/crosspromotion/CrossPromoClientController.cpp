@@ -1,7 +1,7 @@
 #include "suite/ads/crosspromotion/CrossPromoClientController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Reflector.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

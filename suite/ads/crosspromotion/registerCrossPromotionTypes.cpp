@@ -1,6 +1,6 @@
 #include "suite/ads/crosspromotion/registerCrossPromotionTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "suite/ads/crosspromotion/CrossPromoClientController.h"

@@ -1,6 +1,6 @@
 #include "suite/ads/hooks/registerAdsHooksTypes.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "suite/ads/hooks/adsController.h"
 
 namespace cf::suite {
