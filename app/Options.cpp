@@ -25,6 +25,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
     cli.add_option("--count", o.count, "Number of levels the bot plays")->check(CLI::PositiveNumber);
     cli.add_option("--mode", o.mode, "Game mode: which gameplay scene the build uses, and what the bot plays")
         ->check(CLI::IsMember({"fire", "tank", "bikes", "checkpoint", "switch"}));
+    cli.add_option("--bot", o.bot, "Which player the bot is: the mode's own, or one that follows only the on-screen guide")
+        ->check(CLI::IsMember({"default", "guided"}));
     cli.add_option("--config-base", o.configBase, "Base address of the publisher's server");
     cli.add_option("--ads-fill", o.adsFill, "Share of ad requests that fill, 0 to 1")->check(CLI::Range(0.0, 1.0));
     cli.add_flag("--dev-aids", o.devAids, "Show the development aids: frame-rate readouts and frame-rate test buttons");

@@ -22,6 +22,8 @@ struct Options {
     std::optional<int> level;
     std::optional<int> count;
     std::string mode = "fire";
+    // "default": the mode's own bot; "guided": a player who follows only the on-screen guide.
+    std::string bot = "default";
     // Publisher server and ad fill, read by the plug-in suite.
     std::string configBase;
     std::optional<double> adsFill;

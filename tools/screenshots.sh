@@ -35,7 +35,8 @@ views=(
 )
 
 # Views of a level while the bot plays it: name | mode | open levels | level | seconds from the
-# start of the run (the splash, the menus and the level selection included).
+# start of the run (the splash, the menus and the level selection included) [| bot: the guided
+# player shows the guide, the distance and the minimap as a newcomer follows them].
 played=(
   "cutscene|fire|1|1|6"
   "driving|fire|1|1|11"
@@ -45,6 +46,10 @@ played=(
   "bike_chase|bikes|1|1|20"
   "checkpoint_run|checkpoint|1|1|30"
   "switch_run|switch|1|1|25"
+  "guide_on_foot|fire|2|2|7|guided"
+  "guide_driving|fire|2|2|30|guided"
+  "guide_turn|fire|1|1|18|guided"
+  "guide_switch_run|switch|1|1|12|guided"
 )
 
 failed=0
@@ -80,14 +85,14 @@ done
 
 # The bot plays from a store with `open` levels open; the publisher server is one that refuses
 # at once, so every run takes the same course.
-watch() {  # name mode open level seconds
-  local name=$1 mode=$2 open=$3 level=$4 seconds=$5
+watch() {  # name mode open level seconds [bot]
+  local name=$1 mode=$2 open=$3 level=$4 seconds=$5 bot=${6:-default}
   [ -n "$only" ] && [[ "$name" != *"$only"* ]] && return 0
   mkdir -p "$work/data-$name"
   sqlite3 "$work/data-$name/prefs.sqlite3" \
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')), value);
      INSERT INTO prefs VALUES('initOnce', 'int', 100), ('OPENLEVELS', 'int', $open), ('GUNS0', 'int', 10), ('ITEMS0', 'int', 10);"
-  if "$game" --headless --autoplay --mode "$mode" --level "$level" --count 1 --seconds "$seconds" \
+  if "$game" --headless --autoplay --bot "$bot" --mode "$mode" --level "$level" --count 1 --seconds "$seconds" \
        --config-base http://127.0.0.1:9/ --data-dir "$work/data-$name" --log "$work/$name.log" \
        --screenshot "$out/$name.png"; then
     echo "$out/$name.png"
@@ -107,7 +112,7 @@ if [ -z "$only" ] || [[ opening_drive == *"$only"* ]]; then
 fi
 
 for view in "${played[@]}"; do
-  IFS='|' read -r name mode open level seconds <<< "$view"
-  watch "$name" "$mode" "$open" "$level" "$seconds"
+  IFS='|' read -r name mode open level seconds bot <<< "$view"
+  watch "$name" "$mode" "$open" "$level" "$seconds" "$bot"
 done
 exit $failed

@@ -28,7 +28,7 @@ int storedLevel() { return std::max(1, playerPrefz::getCurrentLevel(1)); }
 }  // namespace
 
 Autopilot::Autopilot(Engine& engine, ScriptInputSource& input, const Options& options)
-    : engine_(engine), hands_(input), bot_(makeModeBot(options.mode)), mode_(options.mode) {
+    : engine_(engine), hands_(input), bot_(makeModeBot(options.mode, options.bot)), mode_(options.mode) {
     level_ = options.level.value_or(storedLevel());
     // Through the last level at most: the next button on it only replays it.
     const int available = statics_::totalLevels - level_ + 1;
@@ -40,7 +40,9 @@ Autopilot::Autopilot(Engine& engine, ScriptInputSource& input, const Options& op
 Autopilot::~Autopilot() = default;
 
 std::string Autopilot::refusal(const Options& options) {
-    if (!makeModeBot(options.mode)) return "autoplay: no bot plays the " + options.mode + " mode";
+    if (!makeModeBot(options.mode, options.bot))
+        return "autoplay: no " + (options.bot == "default" ? std::string() : options.bot + " ") + "bot plays the " + options.mode +
+               " mode";
     if (!options.level) return {};
     const int level = *options.level;
     if (level > statics_::totalLevels)

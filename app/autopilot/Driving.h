@@ -4,7 +4,7 @@
 // ("Horizontal" steers, "Vertical" is throttle, brake and reverse), slowing for corners and
 // backing off walls it got stuck against.
 //
-//   RoadGraph roads = RoadGraph::fromScene();        // every "Road..." box under City/Roads
+//   RoadGraph roads = RoadGraph::fromScene();        // the city's roads (game/play/roadGraph.h)
 //   Driver driver(roads);
 //   each frame: driver.driveTo(hands, car, marker);   // or driver.stop(hands)
 //   driver.distanceLeft() is the way still to go along the roads, in metres.
@@ -14,6 +14,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/play/roadGraph.h"
+
 namespace cf {
 class GameObject;
 }
@@ -22,52 +24,8 @@ namespace cf::autopilot {
 
 class Hands;
 
-// A straight road: an axis-aligned flat box seen from above (centre and extent on x and z).
-struct RoadBox {
-    glm::vec2 centre{0.f};  // x, z
-    glm::vec2 extent{0.f};  // along x, along z
-};
-
-class RoadGraph {
-public:
-    // The road boxes of the loaded scenes: objects under "City/Roads" whose names start with
-    // "Road". An empty graph when there are none.
-    static RoadGraph fromScene();
-    explicit RoadGraph(const std::vector<RoadBox>& roads = {});
-
-    bool empty() const { return segments_.empty(); }
-    std::size_t nodeCount() const { return nodes_.size(); }
-
-    // The nearest point on any road's centreline.
-    glm::vec2 nearestOnRoad(glm::vec2 p) const;
-    // The points to drive through from `from` to `to` (both x, z), shortest along the roads:
-    // onto the nearest road, over the junctions, and off at the road point nearest `to`; the
-    // last point is `to` itself. Without roads, just `to`.
-    std::vector<glm::vec2> route(glm::vec2 from, glm::vec2 to) const;
-
-private:
-    struct Segment {
-        glm::vec2 a, b;  // centreline ends, a < b along the road
-        float halfWidth;
-        std::vector<int> nodes;  // junctions and ends on it, in order from a to b
-    };
-    struct Edge {
-        int to;
-        float length;
-    };
-    struct OnRoad {
-        int segment;
-        glm::vec2 point;
-    };
-
-    int nodeAt(glm::vec2 p);
-    OnRoad project(glm::vec2 p) const;
-    float along(const Segment& s, glm::vec2 p) const;
-
-    std::vector<Segment> segments_;
-    std::vector<glm::vec2> nodes_;
-    std::vector<std::vector<Edge>> edges_;
-};
+using cf::RoadBox;
+using cf::RoadGraph;
 
 class Driver {
 public:

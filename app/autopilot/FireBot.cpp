@@ -46,11 +46,15 @@ GameObject* controlled(Widget& parent, Pred pred) {
 
 class FireBot : public ModeBot {
 public:
+    explicit FireBot(bool drives) : drives_(drives) {}
+
     void begin(Frame& frame) override {
         // Each level starts from scratch: its own roads, tallies and extinguisher state.
         driver_.reset();
-        roads_ = RoadGraph::fromScene();
-        driver_ = std::make_unique<Driver>(roads_);
+        if (drives_) {
+            roads_ = RoadGraph::fromScene();
+            driver_ = std::make_unique<Driver>(roads_);
+        }
         walkerBot_ = Walker{};
         for (Widget* w : {&flow_, &players_, &vehicles_, &footMarker_, &vehicleMarker_, &fireOk_, &fireBar_, &spray_[0],
                           &spray_[1], &refill_[0], &refill_[1]})
@@ -85,6 +89,7 @@ public:
             idleSince_ = now_;
             return;
         }
+        if (!drives_) return;
         GameObject* marker = activeMarker();
         GameObject* walker = controlled(players_, [](const GameObject& go) {
             const Character_Controller* c = go.getComponent<Character_Controller>();
@@ -261,6 +266,7 @@ private:
     std::array<Widget, 2> refill_{Widget("Refill0"), Widget("Refill1")};
     Ref<levelTransFlyTaxi> script_;
 
+    bool drives_ = true;
     RoadGraph roads_;
     std::unique_ptr<Driver> driver_;
     Walker walkerBot_;
@@ -291,6 +297,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ModeBot> makeFireBot() { return std::make_unique<FireBot>(); }
+std::unique_ptr<ModeBot> makeFireBot() { return std::make_unique<FireBot>(true); }
+std::unique_ptr<ModeBot> makeFireFighter() { return std::make_unique<FireBot>(false); }
 
 }  // namespace cf::autopilot

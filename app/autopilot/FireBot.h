@@ -9,5 +9,8 @@
 namespace cf::autopilot {
 
 std::unique_ptr<ModeBot> makeFireBot();
+// The same player for the fire phase alone: away from the fire it lets go of everything and
+// reads nothing of the city.
+std::unique_ptr<ModeBot> makeFireFighter();
 
 }  // namespace cf::autopilot

@@ -69,6 +69,8 @@ public:
 };
 
 // The bot of a mode ("fire", "tank", "bikes", "checkpoint", "switch"); null for another name.
-std::unique_ptr<ModeBot> makeModeBot(std::string_view mode);
+// `kind` "guided" is a player who follows only the on-screen guide (the modes with markers);
+// null where there is none.
+std::unique_ptr<ModeBot> makeModeBot(std::string_view mode, std::string_view kind = "default");
 
 }  // namespace cf::autopilot

@@ -26,8 +26,8 @@ float wrap(float degrees) {
 float cameraYawOf(const GameObject& avatar) {
     const Character_Controller* c = avatar.getComponent<Character_Controller>();
     const Camera* cam = c != nullptr ? c->orientationCamera() : nullptr;
-    // The avatar takes the camera's own (local) heading; without a camera, world forward.
-    return cam != nullptr ? math::toEuler(cam->transform().localRotation()).y : 0.f;
+    // The avatar takes the camera's heading in the world; without a camera, world forward.
+    return cam != nullptr ? cam->transform().eulerAngles().y : 0.f;
 }
 }  // namespace
 

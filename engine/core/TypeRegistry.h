@@ -39,6 +39,11 @@ public:
     template <class E>
         requires std::is_enum_v<E>
     static void addEnum(std::initializer_list<std::pair<std::string, E>> names) {
+        addEnum<E>(std::vector<std::pair<std::string, E>>(names));
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    static void addEnum(const std::vector<std::pair<std::string, E>>& names) {
         detail::EnumNames& n = detail::enumNamesOf<E>();
         n.names.clear();
         for (const auto& [name, value] : names) n.names.emplace_back(name, static_cast<int>(value));

@@ -59,7 +59,8 @@ void Character_Controller::applyMoves() {
 
 void Character_Controller::turn() {
     float yaw = 0.f;
-    if (mainCamChar) yaw = math::toEuler(mainCamChar->transform().localRotation()).y;
+    // The world heading: the on-foot camera hangs under a rig that may turn with the level.
+    if (mainCamChar) yaw = mainCamChar->transform().eulerAngles().y;
     float sign = 1.f;
     if (inputMove < 0.f) {
         yaw += 180.f;

@@ -91,6 +91,22 @@ TEST_F(AvatarTest, DiagonalTurnsSixtyThreeDegreesRightOfTheMainCamera) {
     EXPECT_NEAR(heading(), 93.f, 0.1f);
 }
 
+TEST_F(AvatarTest, ForwardFollowsACameraHungUnderATurnedRig) {
+    // The on-foot camera's own rotation is only its pitch; the rig above it carries the heading.
+    GameObject& rig = GameObject::create("Rig");
+    rig.transform().setEulerAngles({0.f, 90.f, 0.f});
+    GameObject& eye = GameObject::create("Eye", &rig.transform());
+    eye.transform().setLocalEulerAngles({28.f, 0.f, 0.f});
+    avatar().ExternalCamera = Ref<Camera>(eye.addComponent<Camera>());
+    ticks(30);
+    const glm::vec3 from = pos();
+    joystick(0.f, 1.f);
+    ticks(120);
+    EXPECT_NEAR(heading(), 90.f, 0.1f);
+    EXPECT_GT(pos().x - from.x, 1.5f) << "walks the way the camera looks: +x";
+    EXPECT_NEAR(pos().z, from.z, 0.3f) << "only while the turn eases in";
+}
+
 TEST_F(AvatarTest, PullingBackFacesTheCameraAndWalksTowardsIt) {
     camera(0.f, true);
     avatar();

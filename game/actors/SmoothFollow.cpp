@@ -18,7 +18,7 @@ void SmoothFollow::lateUpdate() {
     const float yaw = follow::lerpAngle(transform().eulerAngles().y, target->eulerAngles().y, rotationDamping * dt);
     const float y = glm::mix(transform().position().y, goal.y + height, std::clamp(heightDamping * dt, 0.f, 1.f));
     const glm::vec3 back = math::fromEuler({0.f, yaw, 0.f}) * glm::vec3(0.f, 0.f, -1.f);
-    glm::vec3 pos = goal + back * follow::lineOfSight(goal, back, distance, lineOfSightMask);
+    glm::vec3 pos = goal + back * follow::lineOfSight(goal, back, distance, lineOfSightMask, clearance);
     pos.y = y;
     transform().setPosition(pos);
     transform().lookAt(goal);
@@ -31,6 +31,7 @@ void SmoothFollow::reflect(Reflector<SmoothFollow>& r) {
         .field("heightDamping", &SmoothFollow::heightDamping)
         .field("rotationDamping", &SmoothFollow::rotationDamping)
         .field("lineOfSightMask", &SmoothFollow::lineOfSightMask)
+        .field("clearance", &SmoothFollow::clearance)
         .method("SetTarget", &SmoothFollow::SetTarget);
 }
 

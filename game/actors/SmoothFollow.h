@@ -18,6 +18,8 @@ public:
     float heightDamping = 2.f;
     float rotationDamping = 3.f;
     int lineOfSightMask = 0;
+    // How far the camera keeps from what blocks its view (its near plane must not cut into it).
+    float clearance = 0.4f;
 
     void lateUpdate() override;
     void SetTarget(Ref<Transform> tar) { target = tar; }

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/CoreLog.h"
+#include "engine/platform/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflector.h"
@@ -20,6 +20,16 @@ constexpr const char* kVehicleNoKey = "VehicleNo";
 }
 
 void VehicleCamera::awake() { vehicleNo = PlayerPrefs::getInt(kVehicleNoKey); }
+
+// Switched on, it is behind the vehicle at once: until its first late update it would draw from
+// wherever it was left (the scene's origin, under the ground, the first time).
+void VehicleCamera::onEnable() { snapBehind(); }
+
+void VehicleCamera::snapBehind() {
+    if (!target) return;
+    yVelocity = 0.f;
+    placeBehind(target->eulerAngles().y + yRotation);
+}
 
 void VehicleCamera::start() {
     vehicleNo = PlayerPrefs::getInt(kVehicleNoKey);
@@ -54,7 +64,7 @@ void VehicleCamera::CameraSwitch() {
 
 void VehicleCamera::CameraSwitch(int swi) {
     if (swi < 0 || swi > static_cast<int>(cameraSwitchView.size())) {
-        detail::logError("VehicleCamera.CameraSwitch: there is no view " + std::to_string(swi) + " (" +
+        Log::error("VehicleCamera.CameraSwitch: there is no view " + std::to_string(swi) + " (" +
                          std::to_string(cameraSwitchView.size()) + " fixed views)");
         return;
     }
@@ -80,11 +90,14 @@ bool VehicleCamera::followFixedView() {
 void VehicleCamera::followChase() {
     if (!target) return;
     const float wantedYaw = target->eulerAngles().y + yRotation;
-    const float yaw = follow::smoothDampAngle(transform().eulerAngles().y, wantedYaw, yVelocity, smooth, Time::deltaTime());
+    placeBehind(follow::smoothDampAngle(transform().eulerAngles().y, wantedYaw, yVelocity, smooth, Time::deltaTime()));
+}
+
+void VehicleCamera::placeBehind(float yaw) {
     transform().setEulerAngles({Angle, yaw, 0.f});
     const glm::vec3 anchor = target->position() + glm::vec3(0.f, height, 0.f);
     const glm::vec3 back = transform().rotation() * glm::vec3(0.f, 0.f, -1.f);
-    transform().setPosition(anchor + back * follow::lineOfSight(anchor, back, distance, lineOfSightMask));
+    transform().setPosition(anchor + back * follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance));
 }
 
 void VehicleCamera::reflect(Reflector<VehicleCamera>& r) {
@@ -97,6 +110,7 @@ void VehicleCamera::reflect(Reflector<VehicleCamera>& r) {
         .field("yRotation", &VehicleCamera::yRotation)
         .field("cameraSwitchView", &VehicleCamera::cameraSwitchView)
         .field("lineOfSightMask", &VehicleCamera::lineOfSightMask)
+        .field("clearance", &VehicleCamera::clearance)
         .method<void>("CameraSwitch", &VehicleCamera::CameraSwitch)
         .method<int>("CameraSwitch", &VehicleCamera::CameraSwitch);
 }

@@ -28,10 +28,17 @@ public:
     float yRotation = 0.f;
     std::vector<Ref<Transform>> cameraSwitchView;
     int lineOfSightMask = 0;
+    // How far the camera keeps from what blocks its view (its near plane must not cut into it).
+    float clearance = 0.4f;
 
     void awake() override;
+    void onEnable() override;
     void start() override;
     void lateUpdate() override;
+
+    // Straight behind the target, without easing: for a camera that has just been switched on or
+    // given a new vehicle, which would otherwise draw its first frame from where it was left.
+    void snapBehind();
 
     void CameraSwitch();
     void CameraSwitch(int swi);
@@ -45,6 +52,7 @@ private:
     void updateRotationSmooth();
     bool followFixedView();
     void followChase();
+    void placeBehind(float yaw);
 
     float yVelocity = 0.f;
     float xVelocity = 0.f;

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/CoreLog.h"
+#include "engine/physics/Physics.h"
 #include "game/actors/SmoothFollow.h"
 #include "game/actors/VehicleCameraO.h"
 #include "game/actors/actorsTesting.h"
@@ -79,8 +80,9 @@ TEST_F(FollowCameraTest, AWallBetweenVehicleAndCameraPullsTheCameraToIt) {
 
     cam.lineOfSightMask = 1 << kWallLayer;
     ticks(1);
-    // The back ray leaves the anchor pitched 20 degrees down: it meets the wall face at z = -2.75.
-    const float expected = 2.75f / std::cos(glm::radians(20.f));
+    // The view leaves the anchor pitched 20 degrees down and keeps its clearance from the wall
+    // face at z = -2.75.
+    const float expected = (2.75f - cam.clearance) / std::cos(glm::radians(20.f));
     EXPECT_NEAR(glm::distance(pos(cam), anchor), expected, 0.02f);
 }
 
@@ -170,7 +172,7 @@ TEST_F(FollowCameraTest, OnFootRigFollowsAndEasesItsHeight) {
     walker.transform().setEulerAngles({0, 70, 0});
     ticks(30);
     EXPECT_EQ(pos(*rig), glm::vec3(4, 2, -3)) << "no damping: the height stays";
-    EXPECT_EQ(rig->transform().rotation(), glm::quat(1, 0, 0, 0)) << "the rig never turns";
+    EXPECT_EQ(rig->transform().rotation(), glm::quat(1, 0, 0, 0)) << "by default the rig never turns";
 
     rig->heightDamping = 2.f;
     ticks(1);
@@ -182,6 +184,34 @@ TEST_F(FollowCameraTest, OnFootRigFollowsAndEasesItsHeight) {
     walker.transform().setPosition({50, 0, 0});
     ticks(2);
     EXPECT_NEAR(pos(*rig).x, 4.f, 1e-5f) << "no target: it stays";
+}
+
+TEST_F(FollowCameraTest, OnFootRigLooksTheWayItIsGivenOrTurnsBehindTheWalker) {
+    GameObject& walker = GameObject::create("Walker");
+    GameObject& rigObject = GameObject::create("HumanCamera");
+    auto* rig = rigObject.addComponent<smoothFollowPosition>();
+    rig->target = &walker.transform();
+    walker.transform().setEulerAngles({0, 70, 0});
+
+    rig->callMethod("faceNow", Arg(135.f));
+    EXPECT_NEAR(rig->transform().eulerAngles().y, 135.f, 1e-3f) << "a leg's start: at once";
+    ticks(60);
+    EXPECT_NEAR(rig->transform().eulerAngles().y, 135.f, 1e-3f) << "and it stays, whatever the walker does";
+
+    rig->callMethod("lookTowards", Arg(225.f));
+    ticks(3);
+    const float early = rig->transform().eulerAngles().y;
+    EXPECT_GT(early, 135.f);
+    EXPECT_LT(early, 224.f) << "eased, not jumped";
+    ticks(240);
+    EXPECT_NEAR(rig->transform().eulerAngles().y, 225.f, 0.1f);
+
+    rig->turnBehind = true;
+    ticks(240);
+    EXPECT_NEAR(rig->transform().eulerAngles().y, 70.f, 0.1f) << "behind the walker's heading";
+    walker.transform().setEulerAngles({0, 300, 0});
+    ticks(240);
+    EXPECT_NEAR(rig->transform().eulerAngles().y, 300.f, 0.1f) << "the short way round";
 }
 
 TEST_F(FollowCameraTest, HangingCameraKeepsInFrontOfWalls) {
@@ -196,7 +226,54 @@ TEST_F(FollowCameraTest, HangingCameraKeepsInFrontOfWalls) {
 
     wall("Wall", {0, 1, -2.5f}, {10, 10, 1}, kWallLayer);
     ticks(120);
-    EXPECT_NEAR(pos(*guard).z, -2.f, 0.01f) << "in front of the wall's face";
+    EXPECT_NEAR(pos(*guard).z, -2.f + guard->clearance, 0.01f) << "in front of the wall's face";
+}
+
+// Nothing on the wall layer within this of a camera: its near plane stays clear of walls.
+bool clearOfWalls(glm::vec3 at) { return Physics::overlapSphere(at, 0.3f, 1 << kWallLayer).empty(); }
+
+TEST_F(FollowCameraTest, AHangingCameraComesInFrontOfANewWallAtOnceAndEasesOutAgain) {
+    GameObject& parent = GameObject::create("Pivot");
+    parent.transform().setPosition({0, 1, 0});
+    GameObject& camObject = GameObject::create("Cam", &parent.transform());
+    camObject.transform().setLocalPosition({0, 0, -5});
+    auto* guard = camObject.addComponent<wallDetcZ>();
+    guard->lineOfSightMask = 1 << kWallLayer;
+    ticks(30);
+    GameObject& w = wall("Wall", {0, 1, -2.5f}, {10, 10, 1}, kWallLayer);
+    ticks(3);  // into the physics world
+    for (int i = 0; i < 30; ++i) {
+        ticks(1);
+        ASSERT_TRUE(clearOfWalls(pos(*guard))) << "frame " << i << " at z " << pos(*guard).z;
+        ASSERT_GT(pos(*guard).z, -2.f) << "frame " << i;
+    }
+    GameObject::destroy(w);
+    ticks(3);
+    const float z = pos(*guard).z;
+    EXPECT_LT(z, -2.f + guard->clearance) << "the wall has gone: back out";
+    EXPECT_GT(z, -5.f) << "easing out, not jumping";
+    ticks(300);
+    EXPECT_NEAR(pos(*guard).z, -5.f, 0.01f);
+}
+
+TEST_F(FollowCameraTest, TheChaseViewStaysOutOfTheWallsWhileTheVehicleTurnsInACorner) {
+    Transform& car = vehicle(0);
+    // A corner right behind and beside the vehicle, and a low roof over the back.
+    wall("Back", {0, 1, -3.f}, {12, 10, 0.6f}, kWallLayer);
+    wall("Side", {-2.5f, 1, 0}, {0.6f, 10, 12}, kWallLayer);
+    VehicleCamera& cam = camera(car, 0);
+    cam.lineOfSightMask = 1 << kWallLayer;
+    cam.distance = 11.f;
+    cam.height = 3.f;
+    cam.Angle = 14.f;
+    ticks(2);
+    for (int yaw = 0; yaw < 360; yaw += 15) {
+        car.setEulerAngles({0.f, static_cast<float>(yaw), 0.f});
+        for (int i = 0; i < 20; ++i) {
+            ticks(1);
+            ASSERT_TRUE(clearOfWalls(pos(cam))) << "heading " << yaw << ", frame " << i;
+        }
+    }
 }
 
 TEST_F(FollowCameraTest, ChaseCameraEndsBehindAtHeightAndLooksAtItsTarget) {

@@ -1,6 +1,5 @@
 #include "game/actors/controller_kit_car.h"
 
-#include "engine/core/CoreLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflector.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,7 +25,7 @@ void setKinematic(GameObject& go, bool on) {
 // Names the object an operation needed but did not get, so a broken scene is easy to find.
 bool needCar(const GameObject* go, const char* operation) {
     if (controllerOf(go)) return true;
-    detail::logError(std::string("controller_kit_car.") + operation + ": " +
+    Log::error(std::string("controller_kit_car.") + operation + ": " +
                      (go ? "'" + go->name() + "' has no VehicleController" : std::string("no vehicle given")));
     return false;
 }
@@ -95,7 +94,10 @@ void controller_kit_car::putAway(GameObject& car) {
 
 void controller_kit_car::setVehicleCamera(Ref<GameObject> g) {
     if (!vehicleCamera || !g) return;
-    if (auto* cam = vehicleCamera->getComponent<VehicleCamera>()) cam->target = &g->transform();
+    if (auto* cam = vehicleCamera->getComponent<VehicleCamera>()) {
+        cam->target = &g->transform();
+        cam->snapBehind();
+    }
 }
 
 void controller_kit_car::disableCar(Ref<GameObject> playerCar) {

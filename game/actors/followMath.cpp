@@ -71,10 +71,16 @@ glm::vec3 slerpVector(glm::vec3 a, glm::vec3 b, float t) {
     return (turn * na) * len;
 }
 
-float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask) {
+float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask, float clearance) {
     if (mask == 0 || distance <= 0.f) return distance;
     RaycastHit hit;
-    if (Physics::raycast(anchor, direction, hit, distance, mask, QueryTriggers::Ignore)) return hit.distance;
+    if (clearance > 0.f && Physics::sphereCast(anchor, clearance, direction, hit, distance, mask, QueryTriggers::Ignore) &&
+        hit.distance > 0.f)
+        return hit.distance;
+    // Nothing in the sweep, or something already within reach of the anchor: the plain ray
+    // decides, and the camera keeps its clearance short of what the ray meets.
+    if (Physics::raycast(anchor, direction, hit, distance, mask, QueryTriggers::Ignore))
+        return std::max(0.f, hit.distance - clearance);
     return distance;
 }
 

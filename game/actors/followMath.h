@@ -18,7 +18,9 @@ glm::vec3 moveTowards(glm::vec3 current, glm::vec3 target, float maxStep);
 glm::vec3 slerpVector(glm::vec3 a, glm::vec3 b, float t);
 // How far the view may reach from `anchor` along `direction` before something on a layer of
 // `mask` is in the way: the hit distance, or `distance` when nothing is. Trigger volumes never
-// block the view.
-float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask);
+// block the view. With a `clearance` the view is a ball of that radius swept from the anchor,
+// so a camera put at the answer keeps that far from every face instead of touching it (its near
+// plane would cut into the wall).
+float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask, float clearance = 0.f);
 
 }  // namespace cf::follow

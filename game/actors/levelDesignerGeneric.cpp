@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/CoreLog.h"
 #include "engine/core/Reflector.h"
 #include "engine/platform/Log.h"
 #include "game/play/timeController.h"
@@ -27,7 +26,7 @@ void levelDesignerGeneric::start() {
     Log::info("levNo:  " + std::to_string(levelNo));
     const ld_data* entry = row();
     if (entry == nullptr) {
-        detail::logError("levelDesignerGeneric: level " + std::to_string(levelNo) + " has no row (the table has " +
+        Log::error("levelDesignerGeneric: level " + std::to_string(levelNo) + " has no row (the table has " +
                          std::to_string(levelData.size()) + ")");
         return;
     }

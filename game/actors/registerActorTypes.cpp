@@ -10,10 +10,12 @@
 #include "game/actors/cnController.h"
 #include "game/actors/controller_kit_car.h"
 #include "game/actors/levelDesignerGeneric.h"
+#include "game/actors/miniMap.h"
 #include "game/actors/openingDriveFinish.h"
 #include "game/actors/playerTriggers.h"
 #include "game/actors/portalScript.h"
 #include "game/actors/portalsPlayer.h"
+#include "game/actors/routeGuide.h"
 #include "game/actors/smoothFollowPosition.h"
 #include "game/actors/wallDetcZ.h"
 
@@ -35,6 +37,8 @@ void registerActorTypes() {
     TypeRegistry::add<smoothFollowPosition>("smoothFollowPosition");
     TypeRegistry::add<wallDetcZ>("wallDetcZ");
     TypeRegistry::add<SmoothFollow>("SmoothFollow");
+    TypeRegistry::add<routeGuide>("routeGuide");
+    TypeRegistry::add<miniMap>("miniMap");
 }
 
 }  // namespace cf

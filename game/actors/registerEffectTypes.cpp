@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/motion/Ease.h"
 #include "engine/motion/TweenTiming.h"
+#include "engine/motion/registerMotionTypes.h"
 #include "game/actors/GUI_EXAMPLE.h"
 #include "game/actors/TestFrameRateC.h"
 #include "game/actors/blinkEffect.h"
@@ -35,12 +36,7 @@
 namespace cf {
 
 void registerEffectTypes() {
-    // Tweens name their curves and loops either by number or by the tweening package's names.
-    detail::EnumNames& curves = detail::enumNamesOf<EaseType>();
-    curves.names.clear();
-    for (int i = 0; i < easeTypeCount; ++i)
-        curves.names.emplace_back(std::string(easeTypeName(static_cast<EaseType>(i))), i);
-    TypeRegistry::addEnum<LoopType>({{"none", LoopType::none}, {"loop", LoopType::loop}, {"pingPong", LoopType::pingPong}});
+    motion::registerTweenEnumNames();
     TypeRegistry::addEnum<tweenGeneric::modes>(
         {{"move", tweenGeneric::modes::move}, {"rotate", tweenGeneric::modes::rotate}, {"scale", tweenGeneric::modes::scale}});
     TypeRegistry::addEnum<lookAtTargetZ::types>(

@@ -17,7 +17,6 @@
 #include "engine/ui/Text.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
-#include "suite/ads/hooks/adszManager.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -40,7 +39,7 @@ void loadScene(int buildIndex) { Engine::current().scenes().loadScene(buildIndex
 void levelSelection::awake() {
     // A level may have ended with the game slowed almost to a stop.
     Time::setTimeScale(1.f);
-    adszManager::commonInEveryAwake();
+    TolmoFacade::HideSplashOverlay();
 }
 
 void levelSelection::start() {

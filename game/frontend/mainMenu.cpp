@@ -10,8 +10,6 @@
 #include "engine/ui/Image.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
-#include "suite/ads/crosspromotion/CrossPromoClientController.h"
-#include "suite/ads/hooks/adszManager.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -30,22 +28,13 @@ void writeLevel(const AssetRef<AudioMixer>& mixer, const char* parameter, int dB
     if (mixer) (void)mixer->setFloat(parameter, static_cast<float>(dB));
 }
 
-CrossPromoClientController* crossPromo() { return CrossPromoClientController::Instance(); }
+void showMainMenuIcons() { TolmoFacade::ShowCrossPromotionIcons(CrossPromotionScreen::MainMenu); }
 
-void showMainMenuIcons() {
-    if (CrossPromoClientController* client = crossPromo()) {
-        client->HideIcons();
-        client->ShowIcons(CrossPromoClientController::ScreeName::MainMenu);
-    }
-}
-
-void hideIcons() {
-    if (CrossPromoClientController* client = crossPromo()) client->HideIcons();
-}
+void hideIcons() { TolmoFacade::HideCrossPromotionIcons(); }
 
 }  // namespace
 
-void mainMenu::awake() { adszManager::newGames(true); }
+void mainMenu::awake() { TolmoFacade::ShowNewGames(true); }
 
 void mainMenu::start() {
     setActive(loadingPanel, false);
@@ -73,14 +62,14 @@ void mainMenu::ButtonSettings() {
     hideIcons();
     TolmoFacade::LogEvent(TolmoAnalyticsEvent::SettingsBtn);
     TolmoFacade::ShowInterstitial(PlaceholderName::SettingsBtn);
-    adszManager::newGames(false);
+    TolmoFacade::ShowNewGames(false);
 }
 
 void mainMenu::ButtonExit() {
     TolmoFacade::LogEvent(TolmoAnalyticsEvent::ExitBtn);
     hideIcons();
     setActive(PanelExit, true);
-    adszManager::newGames(false);
+    TolmoFacade::ShowNewGames(false);
 }
 
 void mainMenu::ButtonYes_Exit() { Application::quit(); }
@@ -89,13 +78,13 @@ void mainMenu::ButtonNo_Exit() {
     showMainMenuIcons();
     setActive(PanelMoreGames, false);
     setActive(PanelExit, false);
-    adszManager::newGames(true);
+    TolmoFacade::ShowNewGames(true);
 }
 
 void mainMenu::ButtonMoreGames() {
     hideIcons();
     setActive(PanelMoreGames, true);
-    adszManager::newGames(false);
+    TolmoFacade::ShowNewGames(false);
 }
 
 void mainMenu::ButtonYes_MoreGames() {
@@ -105,7 +94,7 @@ void mainMenu::ButtonYes_MoreGames() {
     case RuntimePlatform::Desktop: break;
     }
     setActive(PanelMoreGames, false);
-    adszManager::newGames(true);
+    TolmoFacade::ShowNewGames(true);
 }
 
 void mainMenu::music() {
@@ -118,9 +107,9 @@ void mainMenu::soundFX() {
     refreshSounds();
 }
 
-void mainMenu::settings1() { adszManager::newGames(false); }
+void mainMenu::settings1() { TolmoFacade::ShowNewGames(false); }
 
-void mainMenu::exit_and_ads1() { adszManager::newGames(true); }
+void mainMenu::exit_and_ads1() { TolmoFacade::ShowNewGames(true); }
 
 void mainMenu::ShowIcon() { showMainMenuIcons(); }
 

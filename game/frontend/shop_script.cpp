@@ -11,8 +11,6 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/levelSelection.h"
 #include "game/progress/playerPrefz.h"
-#include "suite/ads/crosspromotion/CrossPromoClientController.h"
-#include "suite/analytics/TolmoAnalyticsManager.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -29,7 +27,7 @@ void setAll(const std::vector<Ref<GameObject>>& objects, bool on) {
 // The shop's selection events are optional extras: without an analytics manager they are simply
 // not sent (no "splash missing" complaint for every tap).
 void logIfAnalytics(TolmoAnalyticsEvent event, int number) {
-    if (TolmoAnalyticsManager::Instance()) TolmoFacade::LogEvent(event, number);
+    if (TolmoFacade::HasAnalytics()) TolmoFacade::LogEvent(event, number);
 }
 
 }  // namespace
@@ -166,10 +164,7 @@ void shop_script::buttonGallon(int i) {
     playerPrefz::setCurrentITEM(i);
     logIfAnalytics(TolmoAnalyticsEvent::GameModeSelected, i + 1);
     TolmoFacade::ShowInterstitial(PlaceholderName::Location1);
-    if (CrossPromoClientController* client = CrossPromoClientController::Instance()) {
-        client->HideIcons();
-        client->ShowIcons(CrossPromoClientController::ScreeName::Loading);
-    }
+    TolmoFacade::ShowCrossPromotionIcons(CrossPromotionScreen::Loading);
     nextTask.invoke();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
 #include "engine/platform/Log.h"
+#include "game/actors/smoothFollowPosition.h"
 #include "game/missions/cutsceneController.h"
 #include "game/missions/taxi_game_flow.h"
 #include "game/modes/fireExtGame.h"
@@ -40,7 +41,9 @@ void flowSh::reflect(Reflector<flowSh>& r) {
         .field("cutscenePlay", &flowSh::cutscenePlay)
         .field("disablePreviousPlayer", &flowSh::disablePreviousPlayer)
         .field("ogetCarTrigger", &flowSh::ogetCarTrigger)
-        .field("oCarTriggerNumber", &flowSh::oCarTriggerNumber);
+        .field("oCarTriggerNumber", &flowSh::oCarTriggerNumber)
+        .field("setCamera", &flowSh::setCamera)
+        .field("cameraYaw", &flowSh::cameraYaw);
 }
 
 void levelTransFlyTaxi::start() { startCoroutine(startRoutine()); }
@@ -101,6 +104,8 @@ void levelTransFlyTaxi::initTask() {
     if (leg.plyState == gstate::player) {
         flow->activeThisVehicle(-1);
         flow->activeThisPlayer(leg.playerIndex);
+        if (leg.setCamera && flow->human_camera)
+            if (auto* rig = flow->human_camera->getComponent<smoothFollowPosition>()) rig->faceNow(leg.cameraYaw);
     } else {
         flow->activeThisPlayer(-1);
         flow->activeThisVehicle(leg.playerIndex);

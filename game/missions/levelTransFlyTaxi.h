@@ -40,6 +40,10 @@ struct flowSh {
     bool disablePreviousPlayer = false;  // car legs: hide every walker
     bool ogetCarTrigger = false;  // put the on-foot marker at a vehicle's door point
     int oCarTriggerNumber = 0;
+    // On-foot legs: the on-foot camera looks along `cameraYaw` (degrees) when the leg begins,
+    // so the walker sees the way to go; without it the camera keeps the way it looks.
+    bool setCamera = false;
+    float cameraYaw = 0.f;
     static void reflect(Reflector<flowSh>& r);
 };
 

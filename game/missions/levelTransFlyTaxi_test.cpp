@@ -80,6 +80,24 @@ TEST_F(LevelTransFlyTaxiTest, TheOnFootMarkerGoesToTheDoorPointWhenThereIsOne) {
     }
 }
 
+TEST_F(LevelTransFlyTaxiTest, AWalkingLegTurnsTheOnFootCameraTheWayItGoesWhenItSaysSo) {
+    const std::string walkTurning = kWalkToDoor1 + R"(, "setCamera": true, "cameraYaw": 250)";
+    startMission(1, levelChild(0, scriptFields({leg(walkTurning), leg(kDriveToP1), leg(kWalkToDoor1)})));
+    EXPECT_NEAR(obj("HumanCamera").transform().eulerAngles().y, 250.f, 1e-3f);
+    report();  // on to the drive
+    frames(60);
+    EXPECT_NEAR(obj("HumanCamera").transform().eulerAngles().y, 250.f, 1e-3f) << "driving does not turn it";
+    report();  // the third leg walks without a way of its own: the camera keeps its heading
+    frames(60);
+    EXPECT_NEAR(obj("HumanCamera").transform().eulerAngles().y, 250.f, 1e-3f);
+}
+
+TEST_F(LevelTransFlyTaxiTest, AWalkingLegWithoutAWayLeavesTheOnFootCameraAsItIs) {
+    startMission(1, levelChild(0, scriptFields({leg(kWalkToDoor1)})));
+    frames(60);
+    EXPECT_EQ(obj("HumanCamera").transform().rotation(), glm::quat(1, 0, 0, 0));
+}
+
 TEST_F(LevelTransFlyTaxiTest, AWalkingLegHidesTheWalkerWhenAccepted) {
     startMission(1, levelChild(0, scriptFields({leg(kWalkToDoor1), leg(kDriveToP1)})));
     EXPECT_TRUE(legs(0).enabled());

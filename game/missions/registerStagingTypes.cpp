@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/motion/Ease.h"
 #include "engine/motion/TweenTiming.h"
+#include "engine/motion/registerMotionTypes.h"
 #include "game/missions/citizenWanders.h"
 #include "game/missions/cutsceneController.h"
 #include "game/missions/cutscene_1.h"
@@ -16,14 +17,9 @@
 namespace cf::missions {
 
 void registerStagingTypes() {
-    // Steps name their curves either by number or by the tweening package's names.
-    detail::EnumNames& curves = detail::enumNamesOf<EaseType>();
-    curves.names.clear();
-    for (int i = 0; i < easeTypeCount; ++i)
-        curves.names.emplace_back(std::string(easeTypeName(static_cast<EaseType>(i))), i);
+    motion::registerTweenEnumNames();
     TypeRegistry::addEnum<cutscene_1::select>(
         {{"move", cutscene_1::select::move}, {"rotate", cutscene_1::select::rotate}, {"scale", cutscene_1::select::scale}});
-    TypeRegistry::addEnum<LoopType>({{"none", LoopType::none}, {"loop", LoopType::loop}, {"pingPong", LoopType::pingPong}});
     TypeRegistry::add<cutsceneController>("cutsceneController");
     TypeRegistry::add<cutscene_1>("cutscene_1");
     TypeRegistry::add<moduleAfterEffects>("moduleAfterEffects");

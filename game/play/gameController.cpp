@@ -23,7 +23,6 @@
 #include "game/play/timeController.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
-#include "suite/ads/hooks/adszManager.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -51,7 +50,7 @@ Routine failAfter(Ref<gameController> self, float seconds, failiures condition) 
 void gameController::awake() {
     createdAt_ = Time::timeAsDouble();
     if (playerPrefz::getCurrentLevel(MODE_LEVELS) <= 0) playerPrefz::setCurrentLevel(MODE_LEVELS, 1);
-    adszManager::commonInEveryAwake();
+    TolmoFacade::HideSplashOverlay();
     // A second controller (a scene with two) removes its object but still sets the level up.
     if (!instance) instance = this;
     else if (instance.get() != this) GameObject::destroy(gameObject());

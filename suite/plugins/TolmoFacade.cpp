@@ -1,6 +1,7 @@
 #include "suite/plugins/TolmoFacade.h"
 
 #include "suite/ads/crosspromotion/CrossPromoClientController.h"
+#include "suite/ads/hooks/adszManager.h"
 #include "suite/analytics/TolmoAnalyticsManager.h"
 #include "suite/plugins/TolmoAdsService.h"
 #include "suite/plugins/TolmoLogsManager.h"
@@ -40,6 +41,20 @@ void TolmoFacade::destroyBanner() {
 void TolmoFacade::HideCrossPromotionIcons() {
     if (CrossPromoClientController* client = CrossPromoClientController::Instance()) client->HideIcons();
 }
+
+void TolmoFacade::ShowCrossPromotionIcons(CrossPromotionScreen screen) {
+    CrossPromoClientController* client = CrossPromoClientController::Instance();
+    if (!client) return;
+    client->HideIcons();
+    client->ShowIcons(screen == CrossPromotionScreen::MainMenu ? CrossPromoClientController::ScreeName::MainMenu
+                                                               : CrossPromoClientController::ScreeName::Loading);
+}
+
+void TolmoFacade::ShowNewGames(bool on) { adszManager::newGames(on); }
+
+void TolmoFacade::HideSplashOverlay() { adszManager::commonInEveryAwake(); }
+
+bool TolmoFacade::HasAnalytics() { return TolmoAnalyticsManager::Instance() != nullptr; }
 
 void TolmoFacade::LogEvent(std::string_view EventName) {
     if (TolmoAnalyticsManager* analytics = TolmoAnalyticsManager::Instance()) analytics->LogEvent(EventName);

@@ -22,6 +22,15 @@ struct TolmoFacade {
     static void destroyBanner();
     // Gameplay screens keep the cross-promotion icons out of the way; nothing without a client.
     static void HideCrossPromotionIcons();
+    // The icons as laid out for one screen (hidden first, so a screen change starts them afresh).
+    static void ShowCrossPromotionIcons(CrossPromotionScreen screen);
+    // The splash controller's "new games" overlay over the menus, and off over gameplay screens.
+    static void ShowNewGames(bool on);
+    static void HideSplashOverlay();
+
+    // Whether the analytics manager is there: optional events are skipped quietly without it,
+    // where LogEvent would report the missing splash scene.
+    static bool HasAnalytics();
 
     static void LogEvent(std::string_view EventName);
     static void LogEvent(TolmoAnalyticsEvent event);

@@ -6,6 +6,9 @@
 
 namespace cf {
 
+// The screens whose cross-promotion icon layout the game asks for.
+enum class CrossPromotionScreen { MainMenu, Loading };
+
 enum class DomainName { NONE = 0, BRISOMAR_DOT_COM = 1, OSKELLA_DOT_COM = 2, PRUNDEL_DOT_COM = 3, TAVISTRO_DOT_COM = 4 };
 
 enum class AdNetworkName {

@@ -10,6 +10,7 @@ car (tagged "Player") drives in.
 The driving rig (car, cameras, hand-over) and the HUD helpers are shared with switch.py.
 """
 import city
+import guide
 from city import street
 from scenelib import obj, ref, box, find, component
 
@@ -74,7 +75,8 @@ def checkpoint_volume(name, id_, position, target, component_type, method, colou
         {"type": "anyTrigger", "trigFunction": [{"target": target, "component": component_type, "method": method}]}],
         children=[obj("Glow", position=(0, 0.05, 0), scale=(7, 0.1, 7), components=[
                       {"type": "MeshRenderer", "mesh": "cylinder", "materials": [{"color": colour}]}]),
-                  obj("Beam", position=(0, 6, 0), scale=(0.8, 12, 0.8), components=[
+                  # Tall enough to be seen over the roofs.
+                  obj("Beam", position=(0, 20, 0), scale=(0.8, 40, 0.8), components=[
                       {"type": "MeshRenderer", "mesh": "cylinder", "materials": [{"color": colour}]}])])
 
 
@@ -92,7 +94,8 @@ def driving_rig(first_vehicle):
     """The driving cameras and the hand-over that starts the level in `first_vehicle`."""
     return [
         obj("VehicleCamera", id="vehCam", active=False, components=[
-            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": 1},
+            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": 1,
+             "smooth": 0.15},
             {"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor", "backgroundColor": SKY,
              "farClipPlane": 800, "depth": 1}]),
         obj("CarCam1", id="carCam1", active=False, components=[{"type": "VehiclePackageCamera"}]),
@@ -165,15 +168,11 @@ def hud(scene):
 
 
 def arrow():
-    """The guidance arrow floats over the car and points at the active checkpoint."""
-    yellow = {"color": [1, 0.85, 0.1]}
+    """The run's pointer at the active checkpoint rides over the car; the guide draws the way
+    (along the roads), so the pointer itself is not drawn."""
     return obj("Arrow", id="arrow", components=[{"type": "smoothFollowPosition", "target": ref("car"), "height": 3.2,
                                                  "heightDamping": 6}],
-               children=[obj("Pointer", components=[{"type": "lookAtScript", "target": ref("cp1")}], children=[
-                   obj("Shaft", position=(0, 0, 0.3), scale=(0.35, 0.2, 1.6), components=[
-                       {"type": "MeshRenderer", "mesh": "cube", "materials": [yellow]}]),
-                   obj("Head", position=(0, 0, 1.3), rotation=(0, 45, 0), scale=(0.9, 0.2, 0.9), components=[
-                       {"type": "MeshRenderer", "mesh": "cube", "materials": [yellow]}])])])
+               children=[obj("Pointer", components=[{"type": "lookAtScript", "target": ref("cp1")}])])
 
 
 def build(scene):
@@ -198,5 +197,7 @@ def build(scene):
             "cashText": ref("savedCash", "Text"), "Arrow": ref("arrow"), "animTruck": ref("animTruck")}]),
     ]
     run.append(city.recovery(scene["objects"], ["car"], ["cp1", "cp2"]))
-    scene["objects"] = world + scene["objects"] + run + driving_rig("car")
+    guide_world, guide_hud = guide.objects(markers=[ref("cp1"), ref("cp2")], players=[ref("vehicles")])
+    find(scene["objects"], "HUD")["children"].extend(guide_hud)
+    scene["objects"] = world + scene["objects"] + run + driving_rig("car") + guide_world
     return scene

@@ -9,6 +9,7 @@ only while that level is played.
 import math
 
 import city
+import guide
 from city import node, lot, street
 from scenelib import obj, ref, box, find, component
 
@@ -188,7 +189,7 @@ def footsteps(level, lvl_id):
             children=[
                 obj("GuideStart", id=lvl_id + "guideStart", position=(start[0], 0, start[1])),
                 obj("GuideEnd", id=lvl_id + "guideEnd", position=(end[0], 0, end[2])),
-                obj("Guide", id=lvl_id + "guide", position=(start[0], 0, start[1]),
+                obj("FootstepWalker", id=lvl_id + "guide", position=(start[0], 0, start[1]),
                     components=[{"type": "NavMeshAgent", "speed": 5, "baseOffset": 0}]),
                 obj("FootTemplate", id=lvl_id + "footTemplate", active=False, scale=(0.35, 0.03, 0.6),
                     components=[{"type": "MeshRenderer", "mesh": "cube", "materials": ["materials/footprint.json"]}]),
@@ -257,13 +258,29 @@ def extras_of(level, k, lvl_id):
 # ---------------------------------------------------------------------------------------------
 # Level scripts
 
+def walk_way(level, w, v):
+    """The heading from walker w's start to vehicle v's door: the way the walk goes."""
+    (sx, sz), _ = level["walkers"][w]
+    (cx, cz), yaw = level["vehicles"][v]
+    dx, _, dz = door_point(v, (cx, cz), yaw)
+    return math.degrees(math.atan2(dx - sx, dz - sz)) % 360.0
+
+
+def start_yaw(level, w, yaw):
+    """A walker who walks to a vehicle starts facing the way; the others keep their heading."""
+    for leg in level["legs"]:
+        if leg[0] == "walk" and leg[1] == w:
+            return round(walk_way(level, w, leg[2]), 1)
+    return yaw
+
+
 def level_child(level, k):
     lvl_id = "L%d_" % (k + 1)
     points = []
     starts = []
     for w, (p, yaw) in sorted(level["walkers"].items()):
         pid = lvl_id + "walker%d" % w
-        points.append(point("Walker%dStart" % w, p, yaw, y=0.9 - LIFT_WALKER + 0.1))
+        points.append(point("Walker%dStart" % w, p, start_yaw(level, w, yaw), y=0.9 - LIFT_WALKER + 0.1))
         points[-1]["id"] = pid
         starts.append({"index": w, "state": "player", "pos": ref(pid), "activeInStart": False})
     for v, (p, yaw) in sorted(level["vehicles"].items()):
@@ -276,7 +293,8 @@ def level_child(level, k):
         kind = leg[0]
         if kind == "walk":
             transitions.append({"plyState": "player", "playerIndex": leg[1], "tType": "trigger",
-                                "ogetCarTrigger": True, "oCarTriggerNumber": leg[2]})
+                                "ogetCarTrigger": True, "oCarTriggerNumber": leg[2],
+                                "setCamera": True, "cameraYaw": round(walk_way(level, leg[1], leg[2]), 1)})
         elif kind == "none":
             transitions.append({"plyState": "player", "playerIndex": leg[1], "tType": "none"})
         else:
@@ -376,7 +394,9 @@ def cast():
                  "farClipPlane": 700},
                 {"type": "wallDetcZ", "distance": 12, "lineOfSightMask": 1, "smooth": 8}])]),
         obj("VehicleCamera", id="vehCam", active=False, components=[
-            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": 1},
+            # A short swing time keeps the view close behind the heading through the corners.
+            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": 1,
+             "smooth": 0.15},
             {"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor", "backgroundColor": [0.55, 0.72, 0.9],
              "farClipPlane": 800, "depth": 1}]),
         obj("CarCam1", id="carCam1", active=False, components=[{"type": "VehiclePackageCamera"}]),
@@ -386,12 +406,15 @@ def cast():
         obj("TriggerPlayer", id="trigP", tag="trigger", layer=TRIGGER_LAYER, active=False,
             components=[box((3, 3, 3), trigger=True)],
             children=[obj("Glow", position=(0, -0.4, 0), scale=(2.4, 0.1, 2.4),
+                          components=[{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/marker.json"]}]),
+                      # Seen over the roofs from anywhere near.
+                      obj("Beam", position=(0, 14, 0), scale=(0.5, 28, 0.5),
                           components=[{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/marker.json"]}])]),
         obj("TriggerVehicle", id="trigV", tag="trigger", layer=TRIGGER_LAYER, active=False,
             components=[box((9, 5, 9), trigger=True)],
             children=[obj("Glow", position=(0, 0.05, 0), scale=(8, 0.1, 8),
                           components=[{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/marker_car.json"]}]),
-                      obj("Beam", position=(0, 6, 0), scale=(1, 12, 1),
+                      obj("Beam", position=(0, 20, 0), scale=(1, 40, 1),
                           components=[{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["materials/marker_car.json"]}])]),
         obj("CutsceneCam", id="cutCam", active=False, components=[
             {"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor", "backgroundColor": [0.55, 0.72, 0.9],
@@ -614,6 +637,8 @@ def build(scene):
                                                                                  "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]),
                   obj("Dispatch", components=[stretch(), {"type": "Text", "text": "Dispatch: fire crew, move out!", "fontSize": 28,
                                                           "alignment": "MiddleCenter", "color": [1, 0.9, 0.4, 1]}])]))
+    guide_world, guide_hud = guide.objects(markers=[ref("trigV"), ref("trigP")], players=[ref("players"), ref("vehicles")])
+    hud["children"].extend(guide_hud)
     driving = component(find(objects, "DrivingControls"), "OnScreenControls")
     driving["buttons"] = []
 
@@ -637,7 +662,8 @@ def build(scene):
     world += city.build_city(reserved)
     world.append(obj("Landmarks", children=[station()] + [burning_building(l, k) for k, l in enumerate(levels)]))
     scene["objects"] = world + objects + [flow] + cast() + cutscenes(levels) + [dialogues(levels)] + \
-        pedestrians(levels) + [fire_game, fire_parts(), fire, city.recovery(objects, ["vehicle0", "vehicle1"], ["trigV"])]
+        pedestrians(levels) + [fire_game, fire_parts(), fire, city.recovery(objects, ["vehicle0", "vehicle1"], ["trigV"])] + \
+        guide_world
     return scene
 
 

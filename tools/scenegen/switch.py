@@ -11,6 +11,7 @@ is tagged "trigger2", which the truck's contact rules turn into stoppedAtLocatio
 import math
 
 import city
+import guide
 from city import street
 from checkpoint import car, checkpoint_volume, driving_controls_only, driving_rig, set_levels, stretch, TRIGGER_LAYER
 from scenelib import obj, ref, box, find
@@ -136,7 +137,7 @@ def build(scene):
             components=[box((8, 4, 8), trigger=True)],
             children=[obj("Glow", position=(0, 0.05, 0), scale=(7, 0.1, 7), components=[
                           {"type": "MeshRenderer", "mesh": "cylinder", "materials": [{"color": [0.9, 0.15, 0.15, 0.55]}]}]),
-                      obj("Beam", position=(0, 6, 0), scale=(0.8, 12, 0.8), components=[
+                      obj("Beam", position=(0, 20, 0), scale=(0.8, 40, 0.8), components=[
                           {"type": "MeshRenderer", "mesh": "cylinder", "materials": [{"color": [0.9, 0.15, 0.15, 0.55]}]}])]),
         obj("SwitchRun", id="switchRun", components=[{
             "type": "vehicleSwitchGame", "vehicles_": [ref("vehicle0"), ref("vehicle1")], "cutscene_go": ref("handOver"),
@@ -144,7 +145,9 @@ def build(scene):
             "TransformsLevelThings": ref("levelThings"), "checkCyl1": ref("cyl1"), "checkCyl2": ref("cyl2")}]),
     ]
     run.append(city.recovery(scene["objects"], ["vehicle0", "vehicle1"], ["cyl1", "cyl2"]))
-    scene["objects"] = world + scene["objects"] + run + driving_rig("vehicle0")
+    guide_world, guide_hud = guide.objects(markers=[ref("cyl2"), ref("cyl1")], players=[ref("vehicles")])
+    find(scene["objects"], "HUD")["children"].extend(guide_hud)
+    scene["objects"] = world + scene["objects"] + run + driving_rig("vehicle0") + guide_world
     return scene
 
 

@@ -1,0 +1,60 @@
+#pragma once
+// The small map in a corner of the HUD: the city's roads seen from above (north up), the way the
+// guide shows drawn over them, the marker and the player. It draws the guide's own route, so the
+// map and the arrow never disagree. It shows only while the guide has a way to show.
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class GameObject;
+class Image;
+class RectTransform;
+class routeGuide;
+
+class miniMap : public Behaviour {
+public:
+    Ref<routeGuide> guide;
+    Ref<GameObject> frame;     // the map's background: shown with the map
+    float margin = 12.f;       // metres of world shown beyond the outermost roads
+    float routeWidth = 5.f;    // layout units
+    float dotSize = 12.f;
+    Color roadColor{0.55f, 0.57f, 0.6f, 1.f};
+    Color routeColor{1.f, 0.85f, 0.1f, 1.f};
+    Color markerColor{0.2f, 0.9f, 0.3f, 1.f};
+    Color playerColor{0.95f, 0.2f, 0.15f, 1.f};
+
+    void start() override;
+    void lateUpdate() override;
+    void snapshot(json::Value& out) const override;
+
+    // Where a world point (x, z) lies on the map, in layout units from its lower left corner.
+    glm::vec2 toMap(glm::vec2 world) const;
+    int routePieces() const { return shownPieces_; }
+
+    static void reflect(Reflector<miniMap>& r);
+
+private:
+    Image& piece(std::vector<Ref<Image>>& pool, std::size_t i, const char* name, Color color);
+    void place(Image& image, glm::vec2 centre, glm::vec2 size);
+    void drawRoute(const std::vector<glm::vec2>& points);
+    void showMap(bool on);
+    void build();
+
+    bool built_ = false;
+    Ref<GameObject> content_;  // every piece of the map hangs under it
+    glm::vec2 worldMin_{-250.f}, worldMax_{250.f};
+    glm::vec2 mapSize_{200.f};
+    std::vector<Ref<Image>> roads_, route_;
+    std::vector<Ref<Image>> markerPool_, playerPool_;
+    int shownPieces_ = 0;
+};
+
+}  // namespace cf

@@ -1,0 +1,232 @@
+#include "game/actors/routeGuide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/json/Value.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleController.h"
+#include "game/actors/Character_Controller.h"
+
+namespace cf {
+
+namespace {
+
+// Markers are parked this far under the city between their uses.
+constexpr float kParkedBelow = -20.f;
+constexpr float kFlashAlpha = 0.45f;
+constexpr float kPi = 3.14159265f;
+constexpr float kReplanEvery = 1.f;  // metres
+
+glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+// Whether the player steers this object now; null answer for an object without controls.
+int controlledNow(const GameObject& go) {
+    if (const auto* walker = go.getComponent<Character_Controller>()) return walker->enabled() ? 1 : 0;
+    if (const auto* car = go.getComponent<VehicleController>()) return car->isPlayerControlled() ? 2 : 0;
+    return -1;
+}
+
+}  // namespace
+
+void routeGuide::awake() { instance = Ref<routeGuide>(this); }
+
+void routeGuide::onDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void routeGuide::start() {
+    if (!roadsRead_) roads_ = RoadGraph::fromScene();
+    roadsRead_ = true;
+    show(false);
+    if (flash) flash->gameObject().setActive(false);
+}
+
+GameObject* routeGuide::currentMarker() const {
+    for (const Ref<GameObject>& m : markers)
+        if (GameObject* go = m.get(); go != nullptr && go->activeInHierarchy() && go->transform().position().y > kParkedBelow)
+            return go;
+    return nullptr;
+}
+
+GameObject* routeGuide::currentPlayer() const {
+    // A walker in play comes first: the vehicle they are walking to may already be running.
+    GameObject* vehicle = nullptr;
+    auto consider = [&](GameObject& go) -> GameObject* {
+        if (!go.activeInHierarchy()) return nullptr;
+        const int kind = controlledNow(go);
+        if (kind == 1) return &go;
+        if (kind == 2 && vehicle == nullptr) vehicle = &go;
+        return nullptr;
+    };
+    for (const Ref<Transform>& p : players) {
+        Transform* t = p.get();
+        if (t == nullptr || !t->gameObject().activeInHierarchy()) continue;
+        if (controlledNow(t->gameObject()) >= 0) {
+            if (GameObject* w = consider(t->gameObject())) return w;
+            continue;
+        }
+        for (Transform* child : t->children())
+            if (GameObject* w = consider(child->gameObject())) return w;
+    }
+    return vehicle;
+}
+
+void routeGuide::lateUpdate() {
+    GameObject* marker = currentMarker();
+    GameObject* player = currentPlayer();
+    notePass(marker, marker != nullptr ? marker->transform().position() : glm::vec3(0.f));
+    fadeFlash();
+    if (marker == nullptr || player == nullptr) {
+        route_.clear();
+        distance_ = 0.f;
+        guiding_ = false;
+        show(false);
+        return;
+    }
+    const glm::vec3 at = player->transform().position();
+    const glm::vec2 from = flat(at), to = flat(marker->transform().position());
+    lastDirect_ = std::min(lastDirect_, glm::length(to - from));
+    const bool walking = player->getComponent<Character_Controller>() != nullptr;
+    // The way is worked out again once the player has gone a metre, or the marker or who is
+    // followed has changed: in between, the last one is as good.
+    const bool stale = !guiding_ || walking != plannedWalking_ || glm::length(from - plannedFrom_) >= kReplanEvery ||
+                       glm::length(to - plannedTo_) > 1e-3f;
+    if (stale) {
+        plan(from, to, walking);
+        plannedFrom_ = from;
+        plannedTo_ = to;
+        plannedWalking_ = walking;
+    }
+    guiding_ = true;
+    show(true);
+    const glm::vec2 d = aim_ - from;
+    const float yaw = glm::length(d) > 1e-3f ? std::atan2(d.x, d.y) * 180.f / kPi : 0.f;
+    transform().setPosition(at + glm::vec3(0.f, walking ? walkerHeight : height, 0.f));
+    transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
+    faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)));
+    if (distanceText) distanceText->setText(std::to_string(static_cast<long>(std::lround(distance_))) + " m");
+}
+
+void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
+    if (walking && glm::length(to - from) < walkStraight) route_ = {to};
+    else route_ = roads_.route(from, to);
+    distance_ = 0.f;
+    glm::vec2 prev = from;
+    for (const glm::vec2& p : route_) {
+        distance_ += glm::length(p - prev);
+        prev = p;
+    }
+    // The arrow shows the spot `turnAhead` metres along the road's centreline from where the
+    // player is: it leads a player who drifted to the kerb back to the middle, and swings
+    // round a corner as the junction comes near rather than on top of it.
+    std::vector<glm::vec2> line;
+    line.push_back(walking && route_.size() == 1 ? from : roads_.empty() ? from : roads_.nearestOnRoad(from));
+    line.insert(line.end(), route_.begin(), route_.end());
+    aim_ = line.back();
+    float left = turnAhead;
+    for (std::size_t k = 1; k < line.size(); ++k) {
+        const float piece = glm::length(line[k] - line[k - 1]);
+        if (piece >= left) {
+            aim_ = line[k - 1] + (line[k] - line[k - 1]) * (left / piece);
+            break;
+        }
+        left -= piece;
+    }
+}
+
+void routeGuide::faceTheView(glm::vec3 heading) {
+    if (!arrowFace) return;
+    // The view on screen is the camera drawn last.
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    const Camera* camera = cameras.empty() ? nullptr : cameras.back();
+    glm::quat local{1.f, 0.f, 0.f, 0.f};
+    if (camera != nullptr) {
+        // The shape's face (its up) looks at the camera; its point keeps to the heading as the
+        // camera sees it, which is the heading with the part along the line of sight taken out.
+        const glm::vec3 at = arrowFace->position();
+        const glm::vec3 toCamera = camera->transform().position() - at;
+        if (glm::length(toCamera) > 1e-3f) {
+            const glm::vec3 up = glm::normalize(toCamera);
+            const glm::vec3 along = heading - glm::dot(heading, up) * up;
+            // Ahead of a camera behind it, the arrow points up the screen, back towards it down.
+            if (glm::length(along) > 1e-4f) {
+                const glm::vec3 forward = glm::normalize(along);
+                const glm::vec3 right = glm::cross(up, forward);
+                const glm::quat world = glm::quat_cast(glm::mat3(right, up, forward));
+                local = glm::inverse(transform().rotation()) * world;
+            }
+        }
+    }
+    arrowFace->setLocalRotation(glm::normalize(local));
+}
+
+void routeGuide::show(bool on) {
+    if (arrow && arrow->gameObject().activeSelf() != on) arrow->gameObject().setActive(on);
+    if (distanceText && distanceText->gameObject().activeSelf() != on) distanceText->gameObject().setActive(on);
+}
+
+void routeGuide::notePass(GameObject* marker, glm::vec3 markerAt) {
+    const bool same = marker != nullptr && marker == lastMarker_.get() && glm::length(markerAt - lastMarkerAt_) < 1.f;
+    if (same) return;
+    // The marker went or moved on: a pass when the player had come up to it.
+    if (lastMarker_.get() != nullptr && lastDirect_ <= passRadius) {
+        ++passes_;
+        if (cue) cue->play();
+        if (flash) {
+            flash->gameObject().setActive(true);
+            flashLeft_ = flashTime;
+        }
+    }
+    lastMarker_ = Ref<GameObject>(marker);
+    lastMarkerAt_ = markerAt;
+    lastDirect_ = 1e9f;
+}
+
+void routeGuide::fadeFlash() {
+    if (!flash || flashLeft_ <= 0.f) return;
+    flashLeft_ = std::max(0.f, flashLeft_ - Time::unscaledDeltaTime());
+    flash->color.a = kFlashAlpha * (flashTime > 0.f ? flashLeft_ / flashTime : 0.f);
+    if (flashLeft_ <= 0.f) flash->gameObject().setActive(false);
+}
+
+void routeGuide::snapshot(json::Value& out) const {
+    out.set("guiding", guiding_);
+    out.set("distance", distance_);
+    out.set("passes", passes_);
+    json::Value aim = json::Value::emptyArray();
+    aim.push(aim_.x);
+    aim.push(aim_.y);
+    out.set("aim", std::move(aim));
+    out.set("routePoints", static_cast<int>(route_.size()));
+}
+
+void routeGuide::reflect(Reflector<routeGuide>& r) {
+    r.field("markers", &routeGuide::markers)
+        .field("players", &routeGuide::players)
+        .field("arrow", &routeGuide::arrow)
+        .field("arrowFace", &routeGuide::arrowFace)
+        .field("distanceText", &routeGuide::distanceText)
+        .field("cue", &routeGuide::cue)
+        .field("flash", &routeGuide::flash)
+        .field("height", &routeGuide::height)
+        .field("walkerHeight", &routeGuide::walkerHeight)
+        .field("turnAhead", &routeGuide::turnAhead)
+        .field("walkStraight", &routeGuide::walkStraight)
+        .field("passRadius", &routeGuide::passRadius)
+        .field("flashTime", &routeGuide::flashTime);
+}
+
+}  // namespace cf

@@ -1,0 +1,99 @@
+#pragma once
+// The way to the next marker for whoever the player controls now (a walker or a vehicle): an
+// arrow floating over them that points along the roads, the distance left on the HUD
+// ("206 m"), and a chime with a flash of the screen when a marker is passed. The route runs
+// over the city's road map; a walker close to the marker is led straight to it.
+//
+// Markers are the listed objects: the first one that is shown (and not parked under the
+// ground) is the one to reach. Players are the listed objects or, for a list's object that
+// has no controls itself, its children.
+#include <utility>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "game/play/roadGraph.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class AudioSource;
+class GameObject;
+class Image;
+class Text;
+class Transform;
+
+class routeGuide : public Behaviour {
+public:
+    static inline Ref<routeGuide> instance;
+
+    std::vector<Ref<GameObject>> markers;
+    std::vector<Ref<Transform>> players;
+    Ref<Transform> arrow;       // the arrow's body: shown only while there is a way to show
+    // The arrow's shape, below `arrow`: turned towards the camera that shows it, so that the way
+    // it points reads on screen even when the camera rides level with it. Empty: it lies flat.
+    Ref<Transform> arrowFace;
+    Ref<Text> distanceText;     // GuideDistance
+    Ref<AudioSource> cue;       // the chime when a marker is passed
+    Ref<Image> flash;           // a full-screen tint that fades after a pass
+    float height = 4.f;         // above a vehicle's position
+    float walkerHeight = 2.2f;  // above a walker's: low enough for the on-foot camera to see
+    float turnAhead = 18.f;     // the arrow shows the road this far ahead, so it turns before a junction
+    float walkStraight = 45.f;  // a walker this close to the marker goes straight to it
+    float passRadius = 14.f;    // a marker that goes while the player was this close was passed
+    float flashTime = 0.5f;
+
+    void awake() override;
+    void start() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+    void snapshot(json::Value& out) const override;
+
+    // The roads the route runs on; read from the scene at start, settable for tests.
+    void setRoads(RoadGraph roads) {
+        roads_ = std::move(roads);
+        roadsRead_ = true;
+    }
+    const RoadGraph& roads() const { return roads_; }
+
+    GameObject* currentMarker() const;
+    GameObject* currentPlayer() const;
+    // The route from the player to the marker (x, z), the point the arrow shows and the
+    // distance along the route; empty, none and 0 while there is nothing to reach.
+    const std::vector<glm::vec2>& route() const { return route_; }
+    bool guiding() const { return guiding_; }
+    glm::vec2 aim() const { return aim_; }
+    float distance() const { return distance_; }
+    int passes() const { return passes_; }
+
+    static void reflect(Reflector<routeGuide>& r);
+
+private:
+    void plan(glm::vec2 from, glm::vec2 to, bool walking);
+    void show(bool on);
+    void faceTheView(glm::vec3 heading);
+    void notePass(GameObject* marker, glm::vec3 markerAt);
+    void fadeFlash();
+
+    RoadGraph roads_;
+    bool roadsRead_ = false;
+    std::vector<glm::vec2> route_;
+    glm::vec2 aim_{0.f};
+    float distance_ = 0.f;
+    bool guiding_ = false;
+    glm::vec2 plannedFrom_{0.f}, plannedTo_{0.f};
+    bool plannedWalking_ = false;
+    // The marker of the last frame, where it stood and how close the player came to it.
+    Ref<GameObject> lastMarker_;
+    glm::vec3 lastMarkerAt_{0.f};
+    float lastDirect_ = 1e9f;
+    int passes_ = 0;
+    float flashLeft_ = 0.f;
+};
+
+}  // namespace cf

@@ -1,0 +1,192 @@
+#include "game/actors/routeGuide.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/actors/Character_Controller.h"
+#include "game/actors/actorsTesting.h"
+#include "game/actors/miniMap.h"
+
+namespace cf {
+namespace {
+
+// Two roads in an L: one along x through z = 0 from x = -100 to 100, one along z at x = 100 from
+// z = 0 to 200. A walker stands on the first; the marker is up the second.
+class RouteGuideTest : public testing::ActorTest {
+protected:
+    void SetUp() override {
+        ActorTest::SetUp();
+        GameObject& players = GameObject::create("Players");
+        walker = &GameObject::create("Walker", &players.transform());
+        walker->addComponent<Character_Controller>();
+        markerObject = &GameObject::create("Marker");
+        markerObject->transform().setPosition({100, 0, 150});
+        GameObject& hud = GameObject::create("GuideDistance");
+        hud.addComponent<RectTransform>();
+        text = hud.addComponent<Text>();
+        GameObject& flashObject = GameObject::create("Flash");
+        flash = flashObject.addComponent<Image>();
+
+        GameObject& guideObject = GameObject::create("Guide");
+        GameObject& body = GameObject::create("GuideArrow", &guideObject.transform());
+        guide = guideObject.addComponent<routeGuide>();
+        guide->setRoads(RoadGraph({RoadBox{{0.f, 0.f}, {210.f, 10.f}}, RoadBox{{100.f, 100.f}, {10.f, 200.f}}}));
+        guide->markers = {Ref<GameObject>(markerObject)};
+        guide->players = {Ref<Transform>(&players.transform())};
+        guide->arrow = &body.transform();
+        guide->distanceText = Ref<Text>(text);
+        guide->flash = Ref<Image>(flash);
+        guide->walkStraight = 0.f;  // the walker takes the roads like a car
+    }
+
+    // The arrow's heading, degrees clockwise from +z.
+    float arrowYaw() const {
+        const glm::vec3 f = guide->transform().forward();
+        return std::atan2(f.x, f.z) * 180.f / 3.14159265f;
+    }
+    void standAt(float x, float z) {
+        walker->transform().setPosition({x, 0.f, z});
+        ticks(1);
+    }
+
+    GameObject* walker = nullptr;
+    GameObject* markerObject = nullptr;
+    Text* text = nullptr;
+    Image* flash = nullptr;
+    routeGuide* guide = nullptr;
+};
+
+TEST_F(RouteGuideTest, PointsAlongTheRoadAndShowsTheTurnJustBeforeTheJunction) {
+    standAt(-50.f, 0.f);
+    ASSERT_TRUE(guide->guiding());
+    // Straight at the marker would be 45 degrees; the road goes east first.
+    EXPECT_NEAR(arrowYaw(), 90.f, 0.5f);
+    EXPECT_EQ(text->text, "300 m");
+    EXPECT_TRUE(text->gameObject().activeSelf());
+    EXPECT_NEAR(guide->transform().position().y, guide->walkerHeight, 1e-4f) << "it floats over the player";
+
+    standAt(100.f - guide->turnAhead - 2.f, 0.f);
+    EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "farther from the junction than the arrow looks: still along the road";
+
+    standAt(92.f, 0.f);
+    // 8 m before the junction the arrow already swings up the second road.
+    ASSERT_GT(guide->turnAhead, 8.f);
+    EXPECT_NEAR(arrowYaw(), std::atan2(8.f, guide->turnAhead - 8.f) * 180.f / 3.14159265f, 0.5f);
+    EXPECT_EQ(text->text, "158 m");
+
+    standAt(100.f, 60.f);
+    EXPECT_NEAR(arrowYaw(), 0.f, 0.5f);
+    EXPECT_EQ(text->text, "90 m");
+
+    standAt(104.f, 60.f);
+    EXPECT_LT(arrowYaw(), -10.f) << "off to the kerb: back towards the middle of the road";
+}
+
+TEST_F(RouteGuideTest, TheDistanceFallsAsThePlayerNearsTheMarker) {
+    const glm::vec2 along[] = {{-90, 0}, {-40, 0}, {20, 0}, {70, 0}, {99, 2}, {100, 40}, {100, 110}, {100, 148}};
+    float last = 1e9f;
+    for (const glm::vec2& p : along) {
+        standAt(p.x, p.y);
+        EXPECT_LT(guide->distance(), last) << "at " << p.x << ", " << p.y;
+        last = guide->distance();
+    }
+    EXPECT_LT(last, 3.f);
+}
+
+TEST_F(RouteGuideTest, AMarkerReachedAndMovedOnIsAPassWithAFlash) {
+    standAt(100.f, 145.f);
+    ASSERT_EQ(guide->passes(), 0);
+    EXPECT_FALSE(flash->gameObject().activeSelf());
+    markerObject->transform().setPosition({100, 0, 10});
+    ticks(1);
+    EXPECT_EQ(guide->passes(), 1);
+    EXPECT_TRUE(flash->gameObject().activeSelf());
+    EXPECT_GT(flash->color.a, 0.f);
+    gameSeconds(1.0);
+    EXPECT_FALSE(flash->gameObject().activeSelf()) << "the flash fades";
+
+    // Moved while the player was far away (a new level's set-up): no pass.
+    standAt(-90.f, 0.f);
+    markerObject->transform().setPosition({100, 0, 190});
+    ticks(1);
+    EXPECT_EQ(guide->passes(), 1);
+}
+
+TEST_F(RouteGuideTest, NothingIsShownWithoutAMarkerOrSomeoneInControl) {
+    standAt(0.f, 0.f);
+    ASSERT_TRUE(guide->arrow->gameObject().activeSelf());
+    markerObject->setActive(false);
+    ticks(1);
+    EXPECT_FALSE(guide->guiding());
+    EXPECT_FALSE(guide->arrow->gameObject().activeSelf());
+    EXPECT_FALSE(text->gameObject().activeSelf());
+
+    markerObject->setActive(true);
+    markerObject->transform().setPosition({100, -60, 150});  // parked under the city
+    ticks(1);
+    EXPECT_FALSE(guide->guiding());
+
+    markerObject->transform().setPosition({100, 0, 150});
+    walker->getComponent<Character_Controller>()->setEnabled(false);
+    ticks(1);
+    EXPECT_FALSE(guide->guiding()) << "a walker out of play is not followed";
+}
+
+TEST_F(RouteGuideTest, TheMapDrawsTheRouteOverTheRoadsNorthUp) {
+    GameObject& mapObject = GameObject::create("Minimap");
+    mapObject.addComponent<RectTransform>()->place({1.f, 0.f}, {-120.f, 120.f}, {200.f, 200.f});
+    GameObject& frame = GameObject::create("Frame", &mapObject.transform());
+    auto* map = mapObject.addComponent<miniMap>();
+    map->guide = Ref<routeGuide>(guide);
+    map->frame = Ref<GameObject>(&frame);
+    standAt(-50.f, 0.f);
+    ticks(1);
+    EXPECT_TRUE(frame.activeSelf());
+    // One bar east to the junction, one north to the marker.
+    EXPECT_EQ(map->routePieces(), 2);
+    const glm::vec2 player = map->toMap({-50.f, 0.f}), marker = map->toMap({100.f, 150.f});
+    EXPECT_GT(marker.y, player.y) << "north is up";
+    EXPECT_GT(marker.x, player.x) << "east is right";
+    EXPECT_GE(std::min(player.x, player.y), 0.f);
+    EXPECT_LE(std::max(marker.x, marker.y), 200.f);
+
+    standAt(100.f, 60.f);
+    EXPECT_EQ(map->routePieces(), 1) << "on the last road: one bar left";
+
+    markerObject->setActive(false);
+    ticks(1);
+    EXPECT_FALSE(frame.activeSelf()) << "no way to show: the map hides";
+}
+
+TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
+    GameObject& face = GameObject::create("Face", &guide->arrow->gameObject().transform());
+    guide->arrowFace = &face.transform();
+    // A chase camera a little above the arrow, 10 m behind it on the first road (west of it).
+    GameObject& eye = GameObject::create("Eye");
+    eye.addComponent<Camera>();
+    const auto faceUp = [&] { return face.transform().rotation() * glm::vec3(0, 1, 0); };
+    const auto faceForward = [&] { return face.transform().forward(); };
+    const auto toCamera = [&] { return glm::normalize(eye.transform().position() - face.transform().position()); };
+
+    eye.transform().setPosition({-60.f, guide->walkerHeight + 2.f, 0.f});
+    standAt(-50.f, 0.f);
+    // The way is east, straight away from the camera: lying flat it would be seen nearly edge on.
+    EXPECT_GT(glm::dot(faceUp(), toCamera()), 0.999f) << "the shape faces the camera";
+    EXPECT_GT(faceForward().y, 0.95f) << "ahead of the camera reads as up the screen";
+    EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "the arrow's own heading stays the way to go";
+
+    // From the side (camera south of the arrow, looking north) the way east reads as sideways.
+    eye.transform().setPosition({-50.f, guide->walkerHeight + 3.f, -10.f});
+    ticks(1);
+    EXPECT_GT(glm::dot(faceUp(), toCamera()), 0.999f);
+    EXPECT_GT(faceForward().x, 0.99f) << "east is to the camera's right";
+}
+
+}  // namespace
+}  // namespace cf

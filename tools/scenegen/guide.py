@@ -1,0 +1,55 @@
+"""The way-finding aids every mode with markers shares: the arrow over the player (`Guide`, a
+routeGuide), the distance to the next marker on the HUD (`GuideDistance`), the flash and chime
+when a marker is passed, and the small map in the HUD's lower right corner (`Minimap`).
+
+    world, hud = guide.objects(markers=[ref("trigV"), ref("trigP")], players=[ref("players"), ref("vehicles")])
+    scene["objects"] += world; find(scene["objects"], "HUD")["children"] += hud
+"""
+from scenelib import obj, ref
+
+ARROW = {"color": [1, 0.8, 0.05]}
+ARROW_EDGE = {"color": [0.9, 0.35, 0.02]}
+
+
+def rect(anchor, pos, size):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+
+
+def arrow_body():
+    """A flat arrow pointing along +z, big enough to read from the chase camera."""
+    cube = lambda m: {"type": "MeshRenderer", "mesh": "cube", "materials": [m]}  # noqa: E731
+    return obj("GuideArrow", id="guideArrow", active=False, scale=(1.5, 1.5, 1.5), children=[
+        obj("Face", id="guideArrowFace", children=[
+            obj("Shaft", position=(0, 0, -0.4), scale=(0.55, 0.25, 2.0), components=[cube(ARROW)]),
+            obj("HeadLeft", position=(-0.42, 0, 0.75), rotation=(0, 45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)]),
+            obj("HeadRight", position=(0.42, 0, 0.75), rotation=(0, -45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)])])])
+
+
+def objects(markers, players, height=4.2):
+    world = [
+        obj("Guide", id="guide", components=[{
+            "type": "routeGuide", "markers": markers, "players": players, "arrow": ref("guideArrow"), "arrowFace": ref("guideArrowFace"),
+            "distanceText": ref("guideDistance", "Text"), "cue": ref("guideCue", "AudioSource"),
+            "flash": ref("guideFlash", "Image"), "height": height}],
+            children=[arrow_body(),
+                      obj("Cue", id="guideCue", components=[{"type": "AudioSource", "clip": "sounds/task_complete.wav",
+                                                            "playOnAwake": False, "volume": 0.8}])]),
+    ]
+    hud = [
+        obj("GuideFlash", id="guideFlash", active=False, components=[
+            stretch(), {"type": "Image", "color": [1, 0.95, 0.55, 0.45], "raycastTarget": False}]),
+        obj("GuideDistance", id="guideDistance", active=False, components=[
+            rect((1, 1), (-150, -145), (250, 60)),
+            {"type": "Text", "text": "", "fontSize": 40, "alignment": "MiddleRight", "color": [1, 0.85, 0.1, 1],
+             "raycastTarget": False}]),
+        obj("Minimap", id="minimap", components=[
+            rect((1, 0), (-135, 135), (230, 230)), {"type": "miniMap", "guide": ref("guide", "routeGuide"), "frame": ref("minimapFrame"), "routeWidth": 7, "dotSize": 14}],
+            children=[obj("Frame", id="minimapFrame", components=[
+                stretch(), {"type": "Image", "color": [0.08, 0.1, 0.12, 0.72], "raycastTarget": False}])]),
+    ]
+    return world, hud
