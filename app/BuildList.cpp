@@ -9,9 +9,9 @@ namespace fs = std::filesystem;
 
 namespace {
 std::vector<std::string> scenesOf(std::string_view mode) {
-    // Only the tank run offers its own choices in level selection (the item buttons pick its
-    // sub-mode); every other mode shares the fire missions' screen.
-    const std::string selection = mode == "tank" ? "scenes/2_level_selection_tank.json" : "scenes/2_level_selection.json";
+    // Every mode's level selection names its own vehicles (and the tank run's item buttons pick
+    // its sub-mode); all are made from the shared scenes/2_level_selection.json.
+    const std::string selection = "scenes/2_level_selection_" + std::string(mode) + ".json";
     return {"scenes/0_splash.json", "scenes/1_main_menu.json", selection,
             "scenes/3_gameplay_" + std::string(mode) + ".json"};
 }

@@ -166,6 +166,34 @@ TEST_F(Cityfire, BuildListScenesLoadByIndex) {
     EXPECT_EQ(readJson(file("snap.json")).getObject("scene").getInt("index", -1), 2);
 }
 
+// Each mode's level selection names that mode's things, not the fire missions' ones.
+TEST_F(Cityfire, EveryModesShopsNameItsOwnThings) {
+    struct Case { const char* mode; const char* vehicleTitle; std::vector<std::string> foreign; };
+    const Case cases[] = {
+        {"fire", "CHOOSE YOUR VEHICLE", {}},
+        {"tank", "CHOOSE YOUR TANK", {"Fire Engine", "Water Can"}},
+        {"bikes", "CHOOSE YOUR BIKE", {"Fire Engine", "EXTINGUISHER", "Water Can"}},
+        {"checkpoint", "CHOOSE YOUR TRUCK", {"Fire Engine", "EXTINGUISHER", "Water Can"}},
+        {"switch", "CHOOSE YOUR CAR", {"Fire Engine", "EXTINGUISHER", "Water Can"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(run({"--mode", c.mode, "--scene", "2", "--frames", "2", "--snapshot", file("snap.json").string()}), 0)
+            << testing::readFile(logFile());
+        const json::Value snap = readJson(file("snap.json"));
+        std::string title;
+        std::vector<std::string> texts;
+        for (const json::Value& o : snap.getArray("objects").array()) {
+            const std::string text = o.getString("text");
+            if (o.getString("path") == "VehicleShop/Title") title = text;
+            if (!text.empty()) texts.push_back(text);
+        }
+        EXPECT_EQ(title, c.vehicleTitle);
+        for (const std::string& word : c.foreign)
+            for (const std::string& text : texts) EXPECT_EQ(text.find(word), std::string::npos) << text;
+    }
+}
+
 TEST_F(Cityfire, ASceneThatFailsToLoadEndsTheRunWithItsError) {
     struct Case { const char* file; std::vector<std::string> parts; };
     const Case cases[] = {

@@ -54,6 +54,23 @@ TEST_F(PublisherRun, TheServedTreeConfiguresAdsAnalyticsAndCrossPromotion) {
     EXPECT_THAT(journal(), Contains(HasSubstr(R"("event":"GameLaunch-com.brisomar.cityfire")")));
 }
 
+// In a window the publisher's cross promotion shows its own interstitial over the menus, and it
+// waits for its Close button: the bot closes it, as a player would, and goes on into the level.
+TEST_F(PublisherRun, AWindowedAutoplayClosesTheCrossPromotionsInterstitial) {
+    ASSERT_TRUE(server.http().set_mount_point("/", std::string(CITYFIRE_SOURCE_DIR) + "/tools/publisher"));
+    server.start();
+    const int rc = testing::spawn({testing::binary().string(), "--autoplay", "--mode", "switch", "--seconds", "25",
+                                   "--data-dir", data().string(), "--log", logFile().string(), "--config-base",
+                                   server.base()},
+                                  file("stdout.txt"), "offscreen");
+    server.stop();
+    ASSERT_EQ(rc, 0) << stdoutText();
+    const std::vector<std::string> lines = log();
+    EXPECT_THAT(lines, Contains(HasSubstr("cp_inter_Impr_"))) << "the interstitial was shown";
+    EXPECT_THAT(lines, Contains("I autoplay: scene 3 \"gameplay_switch\""));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("is locked on the level selection"))));
+}
+
 TEST_F(PublisherRun, AServerWithoutTheDocumentsFallsBackToThePackagedCopies) {
     server.start();  // nothing mounted: every address answers 404
     ASSERT_EQ(runSplash(), 0) << stdoutText();

@@ -136,6 +136,17 @@ TEST_F(Pictures, APictureThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(log().find("\"screenshot\" needs a non-empty string"), std::string::npos) << log();
 }
 
+// In a window an interstitial waits for its Close button (only a headless run closes it by
+// itself): the bot closes it as a player would and goes on into the level.
+TEST_F(Pictures, AWindowedAutoplayClosesTheAdsThatWaitAndPlaysOn) {
+    const int rc = run({"--autoplay", "--seconds", "25"});
+    ASSERT_EQ(rc, 0) << log();
+    const std::string text = log();
+    EXPECT_NE(text.find("ShowInterstitial()"), std::string::npos) << "an ad stood in the way";
+    EXPECT_NE(text.find("I autoplay: scene 3 \"gameplay_fire\""), std::string::npos) << text;
+    EXPECT_NE(text.find("I level 1  leg 1/"), std::string::npos) << "the bot plays the level";
+}
+
 TEST_F(Pictures, AMouseClickInARealWindowPressesTheButton) {
     if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     // The game opens its 1280 x 720 window; once it is mapped the mouse clicks the middle of

@@ -32,6 +32,13 @@ views=(
   "pass_panel|3|2.5|{\"t\": 1.0, \"click\": \"ObjectiveOK\"}, {\"t\": 1.5, \"send\": \"LevelPassed\", \"to\": \"GameController\"}"
   "fail_panel|3|2.5|{\"t\": 1.0, \"click\": \"ObjectiveOK\"}, {\"t\": 1.5, \"send\": \"LevelFailed\", \"to\": \"GameController\", \"arg\": 1}"
   "continue_offer|3|4.0|{\"t\": 1.0, \"click\": \"ObjectiveOK\"}, {\"t\": 1.5, \"send\": \"startTimerLevel\", \"to\": \"Timer\", \"arg\": 1}"
+  "purchase_question|1|2.0|{\"t\": 0.3, \"click\": \"PlayButton\"}, {\"t\": 1.0, \"click\": \"Levels/Level1\"}, {\"t\": 1.4, \"click\": \"VehicleShop/Left\"}, {\"t\": 1.6, \"click\": \"VehicleShop/Buy\"}"
+  "no_cash_note|1|2.2|{\"t\": 0.3, \"click\": \"PlayButton\"}, {\"t\": 1.0, \"click\": \"Levels/Level1\"}, {\"t\": 1.4, \"click\": \"VehicleShop/Left\"}, {\"t\": 1.6, \"click\": \"VehicleShop/Buy\"}, {\"t\": 1.8, \"click\": \"VehicleShop/BuyPanel/BuyYes\"}"
+  "vehicle_shop_bikes|assets/scenes/2_level_selection_bikes.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
+  "vehicle_shop_checkpoint|assets/scenes/2_level_selection_checkpoint.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
+  "vehicle_shop_switch|assets/scenes/2_level_selection_switch.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
+  "vehicle_shop_tank|assets/scenes/2_level_selection_tank.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
+  "objective_panel_bikes|assets/scenes/3_gameplay_bikes.json|1.0|"
 )
 
 # Views of a level while the bot plays it: name | mode | open levels | level | seconds from the
@@ -50,6 +57,7 @@ played=(
   "guide_driving|fire|2|2|30|guided"
   "guide_turn|fire|1|1|18|guided"
   "guide_switch_run|switch|1|1|12|guided"
+  "fire_pass|fire|1|1|120"
 )
 
 failed=0

@@ -13,6 +13,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
+#include "sdk/admob/DesktopAdOverlay.h"
 
 namespace cf::autopilot {
 
@@ -89,6 +90,19 @@ bool Autopilot::press(Widget& widget) {
     return true;
 }
 
+// An ad that waits for its Close button (an interstitial in a window: only a headless one
+// closes by itself) is closed, as a player closes it; a rewarded video is watched to its end.
+bool Autopilot::closeAnAdThatWaits() {
+    GameObject* overlay = findObject("AdOverlay");
+    if (!showing(overlay)) return false;
+    const AdOverlayPanel* panel = overlay->getComponent<AdOverlayPanel>();
+    if (panel == nullptr || panel->remainingSeconds() >= 0.f) return false;
+    waitingFor_ = "the ad's Close button";
+    Widget close("AdOverlay/Close");
+    press(close);
+    return true;
+}
+
 bool Autopilot::closeWhatCovers(const GameObject& widget) {
     const GameObject* cover = ScreenHands::coverOf(widget);
     for (const GameObject* panel = cover; panel != nullptr; panel = panel->parentObject()) {
@@ -118,6 +132,7 @@ void Autopilot::beforeFrame(double elapsed) {
     const Scene& scene = engine_.scenes().activeScene();
     if (&scene != scene_ || scene.buildIndex() != sceneIndex_) sceneEntered(scene);
 
+    if (closeAnAdThatWaits()) return;
     if (sceneIndex_ == 0) waitingFor_ = "the splash screen to give way to the menu";
     else if (sceneIndex_ == statics_::scene_number_mainMenu) menu();
     else if (sceneIndex_ == statics_::scene_number_levelSelection) levelSelection();

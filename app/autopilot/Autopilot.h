@@ -70,6 +70,7 @@ private:
     void continueOffer();
     void endLevel(bool passed);
     bool press(Widget& widget);
+    bool closeAnAdThatWaits();
     // Closes a full-screen panel in front of the widget with the panel's own close button, as a
     // player would; false when nothing closable covers it.
     bool closeWhatCovers(const GameObject& widget);

@@ -31,8 +31,10 @@ Placement placementOf(std::string_view control, bool withJoystick) {
     if (control == "left") return withJoystick ? Placement{{0, 0}, {415, 90}, 130} : Placement{{0, 0}, {130, 130}, 170};
     if (control == "right") return withJoystick ? Placement{{0, 0}, {560, 90}, 130} : Placement{{0, 0}, {330, 130}, 170};
     if (control == "Fire1") return {{1, 0}, {-180, 180}, 220};
-    if (control == "Fire2") return {{1, 0}, {-410, 105}, 150};
-    return {{1, 0}, {-180, 420}, 130};  // any other button name a scene asks for
+    // Above the first at the screen's edge, not beside it: there it stood over the right lane of
+    // a road seen from behind the vehicle, where the tank run's tank drives.
+    if (control == "Fire2") return {{1, 0}, {-180, 440}, 150};
+    return {{1, 0}, {-420, 150}, 130};  // any other button name a scene asks for
 }
 
 // A soft-edged disc; `ring` leaves the middle faint, for the stick's base.

@@ -1,11 +1,13 @@
 #include "engine/ui/UiLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -94,17 +96,36 @@ bool isPointerTarget(const GameObject& go) {
     return false;
 }
 
+namespace {
+
+// Where the frontmost shown dialog stands in the drawing order; everything drawn before it is
+// out of reach.
+std::optional<std::size_t> frontmostModal(const std::vector<UiNode>& nodes) {
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        const auto* modal = nodes[i].object->getComponent<ModalPanel>();
+        if (modal != nullptr && modal->enabled()) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<GameObject*> hitTestAll(glm::vec2 point, glm::vec2 screen) {
     std::vector<GameObject*> hits;
     const std::vector<UiNode> nodes = layoutScreen(screen);
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (it->rect.contains(point) && isPointerTarget(*it->object)) hits.push_back(it->object);
+    const std::size_t first = frontmostModal(nodes).value_or(0);
+    for (std::size_t i = nodes.size(); i-- > first;)
+        if (nodes[i].rect.contains(point) && isPointerTarget(*nodes[i].object)) hits.push_back(nodes[i].object);
     return hits;
 }
 
 GameObject* hitTest(glm::vec2 point, glm::vec2 screen) {
-    const std::vector<GameObject*> hits = hitTestAll(point, screen);
-    return hits.empty() ? nullptr : hits.front();
+    const std::vector<UiNode> nodes = layoutScreen(screen);
+    const std::optional<std::size_t> modal = frontmostModal(nodes);
+    for (std::size_t i = nodes.size(); i-- > modal.value_or(0);)
+        if (nodes[i].rect.contains(point) && isPointerTarget(*nodes[i].object)) return nodes[i].object;
+    // A press beside an open dialog lands on the dialog itself, which does nothing with it.
+    return modal ? nodes[*modal].object : nullptr;
 }
 
 }  // namespace cf::ui

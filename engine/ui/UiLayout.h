@@ -38,9 +38,11 @@ UiRect screenRectOf(const GameObject& go, glm::vec2 screen = Screen::size());
 // An enabled Image or Text whose raycastTarget is on, on an active object.
 bool isPointerTarget(const GameObject& go);
 
-// The pointer targets under `point`, front to back.
+// The pointer targets under `point`, front to back; with a dialog (ModalPanel) shown, only the
+// dialog and what is drawn in front of it.
 std::vector<GameObject*> hitTestAll(glm::vec2 point, glm::vec2 screen = Screen::size());
-// The frontmost pointer target under `point`, or null.
+// The frontmost pointer target under `point`, or null; with a dialog shown and nothing of it or
+// in front of it under `point`, the dialog itself (the press goes nowhere).
 GameObject* hitTest(glm::vec2 point, glm::vec2 screen = Screen::size());
 
 }  // namespace ui

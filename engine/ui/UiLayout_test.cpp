@@ -3,6 +3,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
@@ -110,6 +111,44 @@ TEST_F(UiLayoutTest, TheFrontmostTargetTakesThePoint) {
 
     front.getComponent<Canvas>()->sortingOrder = -1;
     EXPECT_EQ(ui::hitTest({275, 275}), &under);
+}
+
+// A dialog over a screen: presses beside its box go nowhere, its own buttons and anything
+// drawn in front of it (an alert, an ad) still work, and closing it gives the screen back.
+TEST_F(UiLayoutTest, AShownDialogHoldsEveryPressOfTheScreensBehindIt) {
+    GameObject& screen = canvas("Screen", 0);
+    GameObject& videoButton = box(screen, "Video", {0, 0}, {300, 300});
+    GameObject& dialog = box(screen, "Question", {400, 200}, {400, 300});
+    dialog.addComponent<ModalPanel>();
+    GameObject& yes = box(dialog, "Yes", {10, 10}, {100, 50});
+    GameObject& later = box(screen, "DrawnAfter", {1000, 600}, {100, 100});
+    GameObject& alertCanvas = canvas("Alert", 10);
+    GameObject& ok = box(alertCanvas, "OK", {50, 50}, {100, 100});
+    alertCanvas.setActive(false);
+
+    struct Case { glm::vec2 at; GameObject* hit; const char* what; };
+    const Case shown[] = {
+        {{50, 50}, &dialog, "the button behind is out of reach"},
+        {{420, 220}, &yes, "the dialog's own button"},
+        {{500, 400}, &dialog, "the dialog's box"},
+        {{1050, 650}, &later, "drawn in front of the dialog"},
+        {{1270, 20}, &dialog, "empty screen beside it"},
+    };
+    for (const Case& c : shown) EXPECT_EQ(ui::hitTest(c.at), c.hit) << c.what;
+    EXPECT_THAT(ui::hitTestAll({50, 50}), ::testing::IsEmpty());
+
+    alertCanvas.setActive(true);
+    EXPECT_EQ(ui::hitTest({75, 75}), &ok) << "an alert over the dialog takes its press";
+    ok.addComponent<ModalPanel>();
+    EXPECT_EQ(ui::hitTest({420, 220}), &ok) << "the frontmost of two dialogs wins";
+    alertCanvas.setActive(false);
+
+    dialog.getComponent<ModalPanel>()->setEnabled(false);
+    EXPECT_EQ(ui::hitTest({50, 50}), &videoButton) << "a switched-off mark holds nothing";
+    dialog.getComponent<ModalPanel>()->setEnabled(true);
+    dialog.setActive(false);
+    EXPECT_EQ(ui::hitTest({50, 50}), &videoButton) << "closed, the screen is back";
+    EXPECT_EQ(ui::hitTest({1270, 20}), nullptr);
 }
 
 TEST_F(UiLayoutTest, HiddenAndNonTargetWidgetsLetThePointThrough) {

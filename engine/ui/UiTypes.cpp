@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
@@ -36,6 +37,7 @@ void registerTypes() {
     TypeRegistry::add<Image>("Image");
     TypeRegistry::add<Button>("Button");
     TypeRegistry::add<PointerEvents>("PointerEvents");
+    TypeRegistry::add<ModalPanel>("ModalPanel");
     // Setting a loader empties its cache; do it once so sprites loaded earlier stay shared.
     if (!Assets::hasLoader<Sprite>())
         Assets::setLoader<Sprite>([](const std::filesystem::path& file) { return Sprite::load(file); });

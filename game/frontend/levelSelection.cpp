@@ -15,6 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/shop_script.h"
+#include "game/play/backKey.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
 #include "suite/plugins/TolmoFacade.h"
@@ -53,6 +55,16 @@ void levelSelection::start() {
     } else {
         bgSound->setVolume(0.f);
     }
+}
+
+void levelSelection::update() {
+    if (!backKey::pressed() || playRequested_ || backKey::closeAlert()) return;
+    // The shop on top (the later one in the scene) steps back first; with none open, the
+    // screen goes back to the menu.
+    const std::vector<shop_script*> shops = GameObject::findObjectsOfType<shop_script>();
+    for (auto it = shops.rbegin(); it != shops.rend(); ++it)
+        if ((*it)->backOneStep()) return;
+    back();
 }
 
 void levelSelection::init1() {

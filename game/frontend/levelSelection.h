@@ -29,6 +29,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;  // the back key
 
     void levelPlay(int i);
     void realPlay();

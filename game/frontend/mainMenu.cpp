@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
+#include "game/play/backKey.h"
 #include "game/progress/playerPrefz.h"
 #include "game/progress/statics_.h"
 #include "suite/plugins/TolmoFacade.h"
@@ -34,7 +36,11 @@ void hideIcons() { TolmoFacade::HideCrossPromotionIcons(); }
 
 }  // namespace
 
-void mainMenu::awake() { TolmoFacade::ShowNewGames(true); }
+void mainMenu::awake() {
+    TolmoFacade::ShowNewGames(true);
+    for (const Ref<GameObject>& dialog : {PanelExit, PanelMoreGames})
+        if (dialog && !dialog->getComponent<ModalPanel>()) dialog->addComponent<ModalPanel>();
+}
 
 void mainMenu::start() {
     setActive(loadingPanel, false);
@@ -44,8 +50,13 @@ void mainMenu::start() {
 }
 
 void mainMenu::update() {
-    // The device's back key asks before leaving, like the exit button.
-    if (Input::getKeyUp(KeyCode::Escape)) ButtonExit();
+    // The device's back key asks before leaving, like the exit button; pressed again while a
+    // panel is up, it closes the panel.
+    if (!backKey::pressed() || backKey::closeAlert()) return;
+    if ((PanelExit && PanelExit->activeInHierarchy()) || (PanelMoreGames && PanelMoreGames->activeInHierarchy()))
+        ButtonNo_Exit();
+    else
+        ButtonExit();
 }
 
 void mainMenu::playButton() {

@@ -109,7 +109,7 @@ TEST_F(MainMenuTest, PlayAsksForTheInterstitialBeforeLoadingTheLevelSelection) {
     EXPECT_EQ(activeIndex(), 2);
 }
 
-TEST_F(MainMenuTest, ExitDialogOpensWithTheBackKeyEveryTimeAndNoCloses) {
+TEST_F(MainMenuTest, TheBackKeyOpensTheExitDialogAndClosesItAgainAndNoCloses) {
     const auto backKey = [this] {
         InputState held;
         held.holdKey(KeyCode::Escape);
@@ -117,13 +117,18 @@ TEST_F(MainMenuTest, ExitDialogOpensWithTheBackKeyEveryTimeAndNoCloses) {
         frame();
         Input::applyFrame(InputState{}, 1.f / 60.f);  // released: this frame's update sees the key go up
         frame();
+        Input::applyFrame(InputState{}, 1.f / 60.f);  // the key's release is over: later frames see nothing
     };
     backKey();
     EXPECT_TRUE(active("PanelExit"));
     EXPECT_FALSE(canvas->activeSelf());
     backKey();
-    EXPECT_TRUE(active("PanelExit")) << "a second back press keeps the dialog open";
-    EXPECT_EQ(events(), (std::vector<std::string>{"exit-btn-click", "exit-btn-click"}));
+    EXPECT_FALSE(active("PanelExit")) << "a second back press closes the dialog, as No does";
+    EXPECT_TRUE(canvas->activeSelf());
+    EXPECT_EQ(events(), (std::vector<std::string>{"exit-btn-click"}));
+    EXPECT_FALSE(Application::quitRequested());
+    backKey();
+    EXPECT_TRUE(active("PanelExit")) << "and a third opens it again";
 
     find("ExitNoButton")->getComponent<Button>()->click();
     EXPECT_FALSE(active("PanelExit"));

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/levelSelection.h"
 #include "game/progress/playerPrefz.h"
@@ -45,6 +46,13 @@ bool shop_script::owned(int x) const {
 int shop_script::priceOf(int x) const {
     if (x < 0 || x >= static_cast<int>(pricesWeapons.size())) return -1;
     return pricesWeapons[static_cast<std::size_t>(x)];
+}
+
+void shop_script::awake() {
+    // Both of the shop's questions hold every press while they are up, so nothing behind them
+    // (the video button, the arrows) can be pressed by a finger that misses the box.
+    for (const Ref<GameObject>& dialog : {buyPanel, panelPurchaseAfter})
+        if (dialog && !dialog->getComponent<ModalPanel>()) dialog->addComponent<ModalPanel>();
 }
 
 void shop_script::start() {
@@ -110,6 +118,8 @@ void shop_script::buyButtonYes() {
         return;
     }
     if (!playerPrefz::deductCash(price)) {
+        // The question is answered: the note replaces it rather than stacking on it.
+        setActive(buyPanel, false);
         setActive(panelPurchaseAfter, true);
         return;
     }
@@ -194,6 +204,26 @@ void shop_script::giveReward() {
 void shop_script::backButton() { setAll(listShop, false); }
 
 void shop_script::zNextShop() { setAll(nextShop, true); }
+
+bool shop_script::backOneStep() {
+    if (!gameObject().activeInHierarchy()) return false;
+    const auto open = [](const Ref<GameObject>& go) { return go && go->activeInHierarchy(); };
+    if (open(buyPanel) || open(panelPurchaseAfter)) {
+        buyButtonNo();
+        return true;
+    }
+    backButton();
+    // The shop whose play button led here comes back, one screen up the way the player came.
+    for (shop_script* shop : GameObject::findObjectsOfType<shop_script>(true)) {
+        if (shop == this) continue;
+        for (const Ref<GameObject>& next : shop->nextShop)
+            if (next.get() == &gameObject()) {
+                setAll(shop->listShop, true);
+                return true;
+            }
+    }
+    return true;
+}
 
 void shop_script::zNextScene() {
     if (levelSelection* screen = GameObject::findObjectOfType<levelSelection>(true)) screen->realPlay();

@@ -59,6 +59,7 @@ public:
     Ref<Image> imgStamina;
     Ref<Image> img3rd;
 
+    void awake() override;
     void start() override;
 
     void left();
@@ -76,6 +77,9 @@ public:
     void giveReward();
     void backButton();
     void zNextShop();
+    // The back key on this shop: closes its open question, else leaves it for the shop (or the
+    // screen) it was reached from. False when the shop is not open.
+    bool backOneStep();
     void zNextScene();
     void buttonGallonRefresh() {}
 

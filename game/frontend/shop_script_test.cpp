@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/FrontendTesting.h"
@@ -113,9 +114,10 @@ TEST_F(ShopTest, APurchaseTheBalanceDoesNotCoverChangesNothing) {
     EXPECT_FALSE(PlayerPrefs::hasKey("GUNS3"));
     EXPECT_FALSE(PlayerPrefs::hasKey("GUNS"));
     EXPECT_TRUE(active("VehicleShop/NoCashPanel"));
+    EXPECT_FALSE(active("VehicleShop/BuyPanel")) << "the note replaces the answered question, not stacked on it";
     EXPECT_EQ(view("VehicleShop"), "0001 Buy Lock");
     EXPECT_EQ(events(), std::vector<std::string>{});
-    click("VehicleShop/BuyPanel/BuyNo");
+    click("VehicleShop/NoCashPanel/NoCashClose");
     EXPECT_FALSE(active("VehicleShop/NoCashPanel"));
     EXPECT_FALSE(active("VehicleShop/BuyPanel"));
 }
@@ -146,6 +148,43 @@ TEST_F(ShopTest, PlayInTheVehicleShopGoesOnToTheExtinguisherShopWithItsLocksShow
         EXPECT_EQ(active(item + "/Lock"), !owned) << item;
         EXPECT_EQ(find(item)->getComponent<Button>()->interactable, owned) << item;
     }
+}
+
+// The phone's back key: one screen at a time, the open question first, the way the player came.
+TEST_F(ShopTest, TheBackKeyStepsBackOneScreenAtATime) {
+    PlayerPrefs::setInt("CASH", 10);
+    open("VehicleShop");
+    const auto back = [this] {
+        InputState held;
+        held.holdKey(KeyCode::Escape);
+        Input::applyFrame(held, 1.f / 60.f);
+        frame();
+        Input::applyFrame(InputState{}, 1.f / 60.f);
+        frame();
+        Input::applyFrame(InputState{}, 1.f / 60.f);  // the key's release is over: later frames see nothing
+    };
+    click("VehicleShop/Left");
+    click("VehicleShop/Buy");
+    click("VehicleShop/BuyPanel/BuyYes");  // too little cash: the question and the no-cash note
+    ASSERT_TRUE(active("VehicleShop/NoCashPanel"));
+    back();
+    EXPECT_FALSE(active("VehicleShop/NoCashPanel"));
+    EXPECT_FALSE(active("VehicleShop/BuyPanel"));
+    EXPECT_TRUE(active("VehicleShop")) << "the question went, the shop stays";
+
+    click("VehicleShop/Right");
+    click("VehicleShop/Play");
+    ASSERT_TRUE(active("ExtinguisherShop"));
+    back();
+    EXPECT_FALSE(active("ExtinguisherShop"));
+    EXPECT_TRUE(active("VehicleShop")) << "back to the shop the player came from";
+    back();
+    EXPECT_FALSE(active("VehicleShop"));
+    EXPECT_TRUE(active("Levels")) << "back on the level list";
+    EXPECT_EQ(activeIndex(), 2);
+    back();
+    frame();
+    EXPECT_EQ(activeIndex(), 1) << "and from the level list to the menu";
 }
 
 TEST_F(ShopTest, ChoosingAnOwnedExtinguisherSetsTheModeAndStartsTheLevel) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/play/gameController.h"
+#include "game/play/gameUIController.h"
 #include "game/play/soundManager.h"
 #include "game/play/timeController.h"
 #include "game/progress/playerPrefz.h"
@@ -86,7 +87,19 @@ void fireExtgCanvas::start() {
     refreshIndications1();
 }
 
+void fireExtgCanvas::hideUnderPanels() {
+    if (!controlsUI) return;
+    const gameUIController* ui = gameUIController::instance.get();
+    const bool covered = gameController::GamePlayOver || (ui && ui->anyPanelOpen());
+    if (controlsUI->activeSelf() == !covered) return;
+    controlsUI->setActive(!covered);
+    if (covered)
+        for (int i = 0; i < 2; ++i)
+            if (sprayPressed[static_cast<std::size_t>(i)]) sprayFuncUp(i);  // a hidden button is let go
+}
+
 void fireExtgCanvas::update() {
+    hideUnderPanels();
     if (Input::getKey(KeyCode::U)) refillFunc(0);
     if (Input::getKey(KeyCode::I)) refillFunc(1);
     readNozzleButtons();
@@ -231,6 +244,7 @@ void fireExtgCanvas::reflect(Reflector<fireExtgCanvas>& r) {
         .field("soundSpl", &fireExtgCanvas::soundSpl)
         .field("constRate", &fireExtgCanvas::constRate)
         .field("instructionPanel", &fireExtgCanvas::instructionPanel)
+        .field("controlsUI", &fireExtgCanvas::controlsUI)
         .method("sprayFuncDown", &fireExtgCanvas::sprayFuncDown)
         .method("sprayFuncUp", &fireExtgCanvas::sprayFuncUp)
         .method("refillFunc", &fireExtgCanvas::refillFunc)

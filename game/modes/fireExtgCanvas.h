@@ -44,6 +44,9 @@ public:
     float constRate = 0.f;
     // Optional: the fire phase's instruction panel, put away when its confirmation is pressed.
     Ref<GameObject> instructionPanel;
+    // Optional: the controls' own interface (bar and buttons); hidden while a level panel (pause,
+    // continue offer, pass, fail) is up or the level is over, so nothing is drawn over a panel.
+    Ref<GameObject> controlsUI;
 
     void start() override;
     void update() override;
@@ -83,6 +86,7 @@ private:
     void showPercent(int i, bool shown);
     void setEmptyLook(const std::vector<Ref<GameObject>>& buttons, int i, bool emptyLook);
     void readNozzleButtons();
+    void hideUnderPanels();
 
     std::array<bool, 2> emptiedTank{};
     std::array<bool, 2> sprayPressed{};  // by the on-screen button

@@ -213,6 +213,27 @@ TEST_F(FireKeysTest, TheKeysWaitForTheInstructionPanelAndAnEmptyNozzleRefusesThe
     EXPECT_EQ(errorSounds(), 1);
 }
 
+// The controls' own canvas is drawn over the level's panels: it steps aside while one is up.
+TEST_F(FireControlsTest, TheControlsHideUnderThePanelsAndWhenTheLevelIsOver) {
+    play(0);
+    GameObject& controls = GameObject::create("FireUI");
+    canvas().controlsUI = &controls;
+    canvas().sprayFuncDown(0);
+    frames(2);
+    ASSERT_TRUE(canvas().spraying(0));
+    ui().pauseButton();
+    frames(2);
+    EXPECT_FALSE(controls.activeSelf()) << "under the pause panel";
+    EXPECT_FALSE(canvas().spraying(0)) << "a hidden button is let go";
+    ui().resumeButton();
+    frames(2);
+    EXPECT_TRUE(controls.activeSelf()) << "back with the level";
+    EXPECT_FALSE(canvas().spraying(0)) << "and not spraying by itself";
+    gc().LevelPassed();
+    frames(2);
+    EXPECT_FALSE(controls.activeSelf()) << "the pass panel has the screen";
+}
+
 TEST_F(FireControlsTest, HandHintsGoForGoodAfterTheFirstSprayAndTheFirstRefill) {
     play(0);
     holdSpray(0, 0.1);

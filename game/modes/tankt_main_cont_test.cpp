@@ -29,7 +29,7 @@ TEST_F(TankRunTest, TheSelectedItemPicksTheSubModeItsBarsTimerAndHealthPickUp) {
         bool timer;
     };
     const std::vector<Case> cases = {
-        {0, 1, false, false, false, false},
+        {0, 1, true, false, false, false},  // the endless run shows health: buses and tankers hurt
         {1, 2, true, false, true, false},
         {2, 3, true, true, true, true},
         {5, 6, true, false, true, false},  // unknown: the scene's bars, damage and pick-up stay

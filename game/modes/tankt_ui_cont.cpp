@@ -23,7 +23,8 @@ void setActive(const Ref<GameObject>& go, bool on) {
 void tankt_ui_cont::init(int mode) {
     setActive(timeBar, false);
     switch (mode) {
-        case 1: setActive(healthBar, false); break;
+        // Buses and tankers still wreck the tank in the endless run: its health is shown there too.
+        case 1:
         case 2: setActive(healthBar, true); break;
         case 3:
             setActive(healthBar, true);

@@ -7,9 +7,11 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/play/backKey.h"
 #include "game/play/cashHandler.h"
 #include "game/play/gameController.h"
 #include "game/play/levelLinks.h"
@@ -65,7 +67,38 @@ void gameUIController::awake() {
 
 void gameUIController::start() { TolmoFacade::HideCrossPromotionIcons(); }
 
-void gameUIController::update() { setText(timeText, std::to_string(timeController::timeI)); }
+void gameUIController::update() {
+    setText(timeText, std::to_string(timeController::timeI));
+    if (backKey::pressed()) backOneStep();
+}
+
+// The back key during a level: an alert closes; the pause panel resumes; an ended level goes
+// home as its Home button does; the objective panel leads back to the level selection; a
+// running level pauses.
+void gameUIController::backOneStep() {
+    if (backKey::closeAlert()) return;
+    if (gameController::GamePlayOver) {
+        mainMenuButton();
+        return;
+    }
+    if (objectivePanel && objectivePanel->activeInHierarchy()) {
+        changeScene(statics_::scene_number_levelSelection);
+        return;
+    }
+    const Transform* pause = panels && orderPause >= 0 && orderPause < panels->transform().childCount()
+                                 ? panels->transform().getChild(orderPause)
+                                 : nullptr;
+    if (pause && pause->gameObject().activeInHierarchy()) resumeButton();
+    else if (anyPanelOpen()) return;  // the continue offer waits for its own answer
+    else pauseButton();
+}
+
+bool gameUIController::anyPanelOpen() const {
+    if (!panels) return false;
+    for (const Transform* child : panels->transform().children())
+        if (child->gameObject().activeInHierarchy()) return true;
+    return false;
+}
 
 Routine gameUIController::objectiveRoutine() {
     hideControls();

@@ -82,6 +82,7 @@ public:
 
     // Buttons.
     void pauseButton();
+    void backOneStep();
     void resumeButton();
     void restartButton();
     void mainMenuButton();
@@ -96,6 +97,7 @@ public:
 
     // For the level controller and the modes.
     void hideShowPanels(int num);
+    bool anyPanelOpen() const;
     void hideControls();
     void showControls();
     void hideShowThingsGP(bool b);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+#include "sdk/popup/DesktopNativePopup.h"
+
 #include "engine/ui/Image.h"
 #include "game/play/playTesting.h"
 
@@ -95,6 +98,54 @@ TEST_F(LevelTest, PauseIsRefusedOnceTheLevelIsOver) {
     EXPECT_EQ(activePanel(), 1);
     EXPECT_FALSE(obj("ObjectivePanel").activeSelf());
     EXPECT_EQ(banner, std::vector<bool>{false}) << "the banner bar is hidden in every case";
+}
+
+// The phone's back key during a level, one step per press.
+TEST_F(LevelTest, TheBackKeyPausesResumesAndLeaves) {
+    const auto back = [this] {
+        InputState held;
+        held.holdKey(KeyCode::Escape);
+        Input::applyFrame(held, 1.f / 60.f);
+        frames(1);
+        Input::applyFrame(InputState{}, 1.f / 60.f);
+        frames(1);
+        Input::applyFrame(InputState{}, 1.f / 60.f);
+    };
+    startLevel(1);
+    back();
+    EXPECT_EQ(activePanel(), 0) << "a running level pauses";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0001f);
+    back();
+    EXPECT_EQ(activePanel(), -1) << "and the pause panel closes again";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+    EXPECT_TRUE(obj("HUD").activeSelf());
+
+    DesktopNativePopup popup;
+    popup.showAlertBox("Rewarded video not available, Try again later.");
+    ASSERT_NE(GameObject::find("NativeAlert"), nullptr);
+    back();
+    EXPECT_EQ(GameObject::find("NativeAlert"), nullptr) << "an alert over the level closes first";
+    EXPECT_EQ(activePanel(), -1) << "and only the alert";
+
+    gc().LevelPassed();
+    ASSERT_EQ(activePanel(), 1);
+    back();
+    frames(1);
+    EXPECT_EQ(engine.scenes().activeScene().name(), "scene1") << "an ended level goes home";
+}
+
+TEST_F(LevelTest, TheBackKeyOnTheObjectiveGoesBackToTheLevelSelection) {
+    loadLevel(1);
+    frames(2);
+    ASSERT_TRUE(obj("ObjectivePanel").activeSelf());
+    InputState held;
+    held.holdKey(KeyCode::Escape);
+    Input::applyFrame(held, 1.f / 60.f);
+    frames(1);
+    Input::applyFrame(InputState{}, 1.f / 60.f);
+    frames(2);
+    Input::applyFrame(InputState{}, 1.f / 60.f);
+    EXPECT_EQ(engine.scenes().activeScene().name(), "scene2");
 }
 
 TEST_F(LevelTest, TheObjectiveCanBeReopenedDuringPlay) {

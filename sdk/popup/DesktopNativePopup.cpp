@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -23,6 +24,7 @@ GameObject& makeOverlay(std::string_view message) {
     GameObject& root = GameObject::create("NativeAlert");
     Canvas& canvas = *root.addComponent<Canvas>();
     canvas.sortingOrder = 32000;  // above the game's panels and the ad overlays
+    root.addComponent<ModalPanel>();  // a press beside the box goes nowhere, as on a phone
     GameObject::dontDestroyOnLoad(root);
 
     GameObject& box = GameObject::create("Box", &root.transform());

@@ -14,6 +14,8 @@ What the game and the bot rely on:
 """
 import math
 
+import shops
+
 from effects import tween
 from scenelib import box, component, find, mesh, obj, ref
 
@@ -121,7 +123,8 @@ def bike_parts(prefix, body_color, rider_color):
 def health_bar(i):
     """Top of the screen, one slot per enemy; the bar object is the fill's grandparent."""
     x = -170 if i == 0 else 170
-    return obj("HealthCanvas%d" % i, components=[{"type": "Canvas", "sortingOrder": 11}], children=[
+    # Drawn under the level's canvas, so the objective and the other panels cover the bars.
+    return obj("HealthCanvas%d" % i, components=[{"type": "Canvas", "sortingOrder": -1}], children=[
         obj("HealthBar%d" % i, components=[
             {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
              "anchoredPosition": [x, -150], "sizeDelta": [300, 34]}], children=[
@@ -192,11 +195,16 @@ def camera():
 def hud_counter():
     return obj("EnemyCountHUD", components=[
         {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-         "anchoredPosition": [0, -60], "sizeDelta": [220, 70]},
+         "anchoredPosition": [0, -66], "sizeDelta": [220, 92]},
         {"type": "Image", "color": [0, 0, 0, 0.5]}], children=[
+        obj("EnemyCountLabel", components=[
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+             "anchoredPosition": [0, -16], "sizeDelta": [0, 28]},
+            {"type": "Text", "text": "RIDERS DOWN", "fontSize": 22, "alignment": "MiddleCenter",
+             "color": [1, 0.85, 0.4, 1]}]),
         obj("EnemyCount", id="enemyCount", components=[
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+             "anchoredPosition": [0, -12], "sizeDelta": [0, -24]},
             {"type": "Text", "text": "0/1", "fontSize": 44, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}])])
 
 
@@ -228,3 +236,9 @@ def build(scene):
     objects.append(player_bike())
     objects.append(camera())
     return scene
+
+
+def level_selection(scene):
+    """This mode's level selection: its own vehicles, and no extinguishers to choose."""
+    shops.name_vehicles(scene, 'CHOOSE YOUR BIKE', ['Trail Bike', 'Enduro Bike', 'Motocross Bike', 'Rally Raider'])
+    return shops.without_items(scene)

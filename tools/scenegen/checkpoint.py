@@ -11,6 +11,7 @@ The driving rig (car, cameras, hand-over) and the HUD helpers are shared with sw
 """
 import city
 import guide
+import shops
 from city import street
 from scenelib import obj, ref, box, find, component
 
@@ -201,3 +202,9 @@ def build(scene):
     find(scene["objects"], "HUD")["children"].extend(guide_hud)
     scene["objects"] = world + scene["objects"] + run + driving_rig("car") + guide_world
     return scene
+
+
+def level_selection(scene):
+    """This mode's level selection: its own vehicles, and no extinguishers to choose."""
+    shops.name_vehicles(scene, 'CHOOSE YOUR TRUCK', ['Bin Lorry', 'Skip Truck', 'Compactor', 'Roll-off Hauler'])
+    return shops.without_items(scene)

@@ -533,7 +533,7 @@ def fire_scene():
     fx = [obj("SprayFx%d" % i, id="sprayFx%d" % i, active=False, position=(-3.5 + 7 * i, 4, 19), rotation=(-12, 180, 0),
               components=[{"type": "ParticleSystem", "rate": 140, "lifetime": 1.1, "startSpeed": 13, "spread": 6,
                            "startSize": 1.1, "gravity": 4, "color": [0.78, 0.9, 1, 0.9]}]) for i in range(2)]
-    ui = obj("FireUI", components=[{"type": "Canvas", "sortingOrder": 30}, stretch()], children=(
+    ui = obj("FireUI", id="fireUI", components=[{"type": "Canvas", "sortingOrder": 30}, stretch()], children=(
         [obj("TotalBar", id="totalBar", components=[ui_rect((0.5, 1), (0, -150), (720, 46)),
                                                      {"type": "Image", "color": [0.15, 0.15, 0.15, 0.85]}],
              children=[obj("FireBar", id="fireBar", components=[stretch(), {
@@ -556,7 +556,8 @@ def fire_scene():
         "type": "fireExtgCanvas", "sprayButtons": [ref("spray0btn"), ref("spray1btn")],
         "refillButtons": [ref("refill0btn"), ref("refill1btn")], "sprEmpty": "sprites/button_grey.png",
         "totalBar": ref("totalBar"), "fireBar": ref("fireBar", "Image"), "sprayGParts": [ref("sprayFx0"), ref("sprayFx1")],
-        "soundSpl": ref("spraySound", "AudioSource"), "constRate": CONST_RATE, "instructionPanel": ref("fireInstructions")}],
+        "soundSpl": ref("spraySound", "AudioSource"), "constRate": CONST_RATE, "instructionPanel": ref("fireInstructions"),
+        "controlsUI": ref("fireUI")}],
         children=[obj("FireView", position=(0, 10, 25), rotation=(4, 180, 0), components=[
             {"type": "Camera", "fieldOfView": 64, "clearFlags": "SolidColor", "backgroundColor": [0.45, 0.5, 0.6],
              "farClipPlane": 600, "depth": 3}]),

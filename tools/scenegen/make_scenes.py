@@ -6,8 +6,8 @@ controller, timer, cash, fuel, sounds, HUD and panels) plus what the mode's modu
     python3 tools/scenegen/make_scenes.py --check   # exit 1 if a written scene is out of date
 
 A mode module (fire.py, tank.py, ...) has `build(scene)`, which changes and returns the scene it
-is given, and may have `level_selection(scene)` for a mode-specific scene 2
-(2_level_selection_<mode>.json, made from the shared 2_level_selection.json).
+is given, and may have `level_selection(scene)` for its own scene 2: every mode's
+2_level_selection_<mode>.json is made from the shared 2_level_selection.json.
 """
 import importlib
 import json
@@ -22,6 +22,7 @@ MODES = ["fire", "tank", "bikes", "checkpoint", "switch"]
 sys.path.insert(0, str(HERE))
 
 import effects  # noqa: E402  (found through the path above)
+import shops  # noqa: E402
 
 
 def text_of(scene):
@@ -36,9 +37,10 @@ def outputs():
         scene = json.loads(json.dumps(spine))
         scene["name"] = "gameplay_" + mode
         yield SCENES / ("3_gameplay_" + mode + ".json"), effects.dress(module.build(scene), mode)
-        if hasattr(module, "level_selection"):
-            yield (SCENES / ("2_level_selection_" + mode + ".json"),
-                   module.level_selection(json.loads(json.dumps(selection))))
+        # Every mode's level selection is written from the shared one, the fire missions' own too.
+        own = module.level_selection(json.loads(json.dumps(selection))) if hasattr(module, "level_selection") \
+            else json.loads(json.dumps(selection))
+        yield SCENES / ("2_level_selection_" + mode + ".json"), shops.tidy(own)
 
 
 def main(argv):

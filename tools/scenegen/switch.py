@@ -12,6 +12,7 @@ import math
 
 import city
 import guide
+import shops
 from city import street
 from checkpoint import car, checkpoint_volume, driving_controls_only, driving_rig, set_levels, stretch, TRIGGER_LAYER
 from scenelib import obj, ref, box, find
@@ -149,6 +150,12 @@ def build(scene):
     find(scene["objects"], "HUD")["children"].extend(guide_hud)
     scene["objects"] = world + scene["objects"] + run + driving_rig("vehicle0") + guide_world
     return scene
+
+
+def level_selection(scene):
+    """This mode's level selection: its own vehicles, and no extinguishers to choose."""
+    shops.name_vehicles(scene, 'CHOOSE YOUR CAR', ['City Car', 'Estate Car', 'Pick-up', 'Sports Car'])
+    return shops.without_items(scene)
 
 
 def summary():

@@ -8,6 +8,7 @@ when passed, wrecked or taken; the dead zone behind the tank sends them back.
 In scene 2 the extinguisher shop becomes the choice of run: its item buttons pick the sub-mode
 (1 endless, 2 with armour, 3 against the clock).
 """
+import shops
 from scenelib import box, clone, component, find, find_by_id, mesh, obj, ref
 
 LANES = (-0.8, 0.0, 0.8)
@@ -266,6 +267,8 @@ def adapt_spine(scene):
     find(hud["children"], "DrivingControls")["active"] = False
     find(objects, "CashHUD")["id"] = "cashHud"
     hud["children"].extend(hud_widgets())
+    # The run ends when the tank is wrecked as often as when the clock runs out.
+    component(find(find(objects, "ContinuePanel")["children"], "Title"), "Text")["text"] = "Run over! Continue?"
     # The run's own read-out is the one called DistanceText.
     find(find(objects, "FailPanel")["children"], "DistanceText")["name"] = "FailDistanceText"
     canvas = find(objects, "Canvas")
@@ -293,6 +296,8 @@ RUN_PRICES = [0, 1500, 3000]
 
 def level_selection(scene):
     objects = scene["objects"]
+    shops.name_vehicles(scene, "CHOOSE YOUR TANK", ["Scout Tank", "Battle Tank", "Heavy Tank", "Siege Tank"],
+                        [[0.3, 0.4, 0.22, 1], [0.36, 0.42, 0.26, 1], [0.28, 0.32, 0.24, 1], [0.42, 0.38, 0.26, 1]])
     shop = find(objects, "ExtinguisherShop")
     find(shop["children"], "Title")["components"][1]["text"] = "CHOOSE YOUR TANK RUN"
     find(shop["children"], "ItemsTitle")["components"][1]["text"] = "or start a run right away:"

@@ -1,0 +1,52 @@
+"""The level selection's shops dressed for a mode: each mode's screen names that mode's own
+vehicles, and the modes without an item to choose go from the vehicle shop straight into the
+level instead of through the fire missions' extinguisher shop."""
+from scenelib import component, find, find_by_id
+
+
+def name_vehicles(scene, title, names, colours=None):
+    """The vehicle shop's title and the names (and body colours) of its four entries."""
+    objects = scene["objects"]
+    shop = find(objects, "VehicleShop")
+    find(shop["children"], "Title")["components"][1]["text"] = title
+    entries = find_by_id(objects, "vshop_list")["children"]
+    for k, entry in enumerate(entries):
+        find(entry["children"], "Name")["components"][1]["text"] = names[k]
+        if colours:
+            component(find(entry["children"], "Body"), "Image")["color"] = colours[k]
+    return scene
+
+
+def without_items(scene):
+    """The vehicle shop's PLAY starts the level: the mode has nothing to choose after it, and
+    the extinguisher shop goes."""
+    scene["objects"] = [o for o in scene["objects"] if o.get("name") != "ExtinguisherShop"]
+    vshop = find(scene["objects"], "VehicleShop")
+    component(vshop, "shop_script")["nextTask"] = [
+        {"target": "vshop", "component": "shop_script", "method": "zNextScene"}]
+    component(vshop, "shop_script")["nextShop"] = []
+    return scene
+
+
+def tidy(scene):
+    """Texts that fit their places: the extinguisher entries' two lines clear of the row title
+    below them, and each locked item's padlock in its button's corner instead of over its name."""
+    objects = scene["objects"]
+    shop = next((o for o in objects if o.get("name") == "ExtinguisherShop"), None)
+    if shop is None:
+        return scene
+    for entry in find_by_id(objects, "eshop_list")["children"]:
+        for name, y, size in (("Body", 62, [120, 140]), ("Name", -78, None), ("Info", -122, None)):
+            part = next((c for c in entry.get("children", []) if c.get("name") == name), None)
+            if part is None:
+                continue
+            rect = component(part, "RectTransform")
+            rect["anchoredPosition"] = [rect["anchoredPosition"][0], y]
+            if size:
+                rect["sizeDelta"] = size
+    for item in find_by_id(objects, "eshop_items")["children"]:
+        lock = next((c for c in item.get("children", []) if c.get("name") == "Lock"), None)
+        if lock is not None:
+            rect = component(lock, "RectTransform")
+            rect.update({"anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-26, -26], "sizeDelta": [44, 44]})
+    return scene
