@@ -62,7 +62,7 @@ TEST_F(PublisherRun, AWindowedAutoplayClosesTheCrossPromotionsInterstitial) {
     const int rc = testing::spawn({testing::binary().string(), "--autoplay", "--mode", "switch", "--seconds", "25",
                                    "--data-dir", data().string(), "--log", logFile().string(), "--config-base",
                                    server.base()},
-                                  file("stdout.txt"), "offscreen");
+                                  file("stdout.txt"), "offscreen", {testing::kWindowedLeakCheck});
     server.stop();
     ASSERT_EQ(rc, 0) << stdoutText();
     const std::vector<std::string> lines = log();

@@ -69,12 +69,13 @@ struct Picture {
 
 class Pictures : public ::testing::Test {
 protected:
-    int run(std::vector<std::string> extra, const std::string& video = "offscreen") {
+    int run(std::vector<std::string> extra, const std::string& video = "offscreen",
+            const std::vector<std::string>& environment = {}) {
         // Never the real publisher: a local port that refuses at once.
         std::vector<std::string> argv = {binary().string(), "--data-dir", (dir_ / "data").string(), "--log",
                                          logFile().string(), "--config-base", "http://127.0.0.1:9/"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        return spawn(argv, dir_ / "stdout.txt", video);
+        return spawn(argv, dir_ / "stdout.txt", video, environment);
     }
     fs::path file(const std::string& name) const { return dir_ / name; }
     fs::path logFile() const { return dir_ / "log.txt"; }
@@ -139,7 +140,7 @@ TEST_F(Pictures, APictureThatCannotBeWrittenFailsTheRun) {
 // In a window an interstitial waits for its Close button (only a headless run closes it by
 // itself): the bot closes it as a player would and goes on into the level.
 TEST_F(Pictures, AWindowedAutoplayClosesTheAdsThatWaitAndPlaysOn) {
-    const int rc = run({"--autoplay", "--seconds", "25"});
+    const int rc = run({"--autoplay", "--seconds", "25"}, "offscreen", {testing::kWindowedLeakCheck});
     ASSERT_EQ(rc, 0) << log();
     const std::string text = log();
     EXPECT_NE(text.find("ShowInterstitial()"), std::string::npos) << "an ad stood in the way";

@@ -1,11 +1,16 @@
 // Drawing the open city with Mesa's software renderer at 1280 x 720: the view at the start of
 // level 4, and the busiest view there is (the whole city from above one corner). The draw call
-// count of the frame is reported beside the time.
+// count of the frame is reported beside the time. The CPU time is the whole process's, so it
+// holds the rasteriser's worker threads as well as the thread that records the draws.
 //
 //   build/release/bench/cityfire_bench --benchmark_filter=RenderCity
+//
+// With CITYFIRE_RENDER_BENCH_PICTURES=DIR each view is also written to DIR/render_city_<arg>.png,
+// to compare the pictures of two builds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -77,16 +82,26 @@ void BM_RenderCity(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
+        if (const char* dir = std::getenv("CITYFIRE_RENDER_BENCH_PICTURES"))
+            RenderSystem::get().screenshotNow((fs::path(dir) / ("render_city_" + std::to_string(state.range(0)) + ".png")).string());
         for (auto _ : state) RenderSystem::get().drawFrameNow();
         const RenderStats& stats = RenderSystem::get().lastStats();
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["mesh_instances"] = stats.meshInstances;
+        state.counters["culled"] = stats.culled;
     }
     PlayerPrefs::close();
     std::error_code ec;
     fs::remove_all(data, ec);
 }
-BENCHMARK(BM_RenderCity)->ArgName("overview")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderCity)
+    ->ArgName("overview")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace cf

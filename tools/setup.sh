@@ -8,7 +8,7 @@ packages=(
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev libcli11-dev libtweeny-dev libstb-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libegl-dev libgl-dev libopengl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libcurl4-openssl-dev ca-certificates libsqlite3-dev sqlite3
+  libcurl4-openssl-dev ca-certificates libsqlite3-dev sqlite3 libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev xvfb xdotool
 )

@@ -55,6 +55,11 @@ inline fs::path testdata(const std::string& name) { return fs::path(CITYFIRE_SOU
 
 // Runs a program with its standard output and error in `out`; returns its exit code, or
 // 128 + the signal that ended it.
+// For long runs in an offscreen window under the leak checker: the GL driver that the window loads
+// is unloaded again before the check runs at exit, so what it keeps can be neither traced nor
+// suppressed by name. The same game code runs leak-checked headless in the other tests.
+inline const std::string kWindowedLeakCheck = "LSAN_OPTIONS=detect_leaks=0";
+
 inline int spawn(const std::vector<std::string>& argv, const fs::path& out, const std::string& video = "offscreen",
                  const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<char*> args;

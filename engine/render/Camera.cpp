@@ -24,7 +24,13 @@ void Camera::reflect(Reflector<Camera>& r) {
 }
 
 void Light::reflect(Reflector<Light>& r) {
-    r.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+    r.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("ambient", &Light::ambient)
+        .field("skyAmbient", &Light::skyAmbient)
+        .field("groundAmbient", &Light::groundAmbient)
+        .field("shadows", &Light::shadows)
+        .field("shadowDistance", &Light::shadowDistance);
 }
 
 glm::mat4 Camera::viewMatrix() const {

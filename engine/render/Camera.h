@@ -55,6 +55,12 @@ public:
     Color color = Color::white();
     float intensity = 1.f;
     float ambient = 0.35f;  // share of light every surface gets regardless of its facing
+    // The ambient share comes from the sky above and the ground below: a roof takes more of the
+    // sky's colour, an underside more of the ground's.
+    Color skyAmbient{1.2f, 1.3f, 1.45f, 1.f};
+    Color groundAmbient{0.95f, 0.88f, 0.78f, 1.f};
+    bool shadows = true;          // the sun's shadows, on everything near the camera
+    float shadowDistance = 50.f;  // half the side of the square around the view they cover
 
     static Light* main();  // the first enabled light on an active object
     void onEnable() override;

@@ -14,36 +14,136 @@
 namespace cf {
 namespace {
 
+// Light is worked out per vertex, the shadow and the haze per pixel: the city is mostly
+// flat-faced boxes, where that is exact, and a software rasteriser then does little per pixel.
+// TEXTURED: the material has a picture. SHADOWS: the sun's shadow map is bound.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform highp int uWorldUv;
+out vec4 vBase;
+out vec3 vAmbient;
+out vec3 vSun;
 out vec2 vUv;
+out highp vec3 vWorld;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalBias;
+out highp vec3 vShadow;
+#endif
 void main() {
-    gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
-    vNormal = mat3(aModel) * aNormal;
-    vUv = aUv * uUvST.xy + uUvST.zw;
+    vec4 world = aModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+    // The model is a rotation times a scale: dividing by the squared scale turns the normal
+    // the way the inverse transpose would.
+    mat3 m = mat3(aModel);
+    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(scale2, vec3(1e-8))));
+    vBase = uColor * aColor;
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSun = max(dot(n, uToLight), 0.0) * uLightColor;
+    vec2 uv = aUv;
+    if (uWorldUv > 0) {
+        vec3 facing = abs(n);
+        if (facing.y > 0.5) uv = uWorldUv == 2 ? vec2(0.0) : world.xz;
+        else uv = facing.x > facing.z ? vec2(world.z, world.y) : world.xy;
+    }
+    vUv = uv * uUvST.xy + uUvST.zw;
+    vWorld = world.xyz;
+#ifdef SHADOWS
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalBias, 1.0)).xyz;
+#endif
+}
+)";
+
+const char* kSkyFunction = R"(
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+vec3 skyColor(highp vec3 direction) {
+    return mix(uHorizon, uZenith, sqrt(clamp(direction.y, 0.0, 1.0)));
 }
 )";
 
 const char* kMeshFs = R"(
-in vec3 vNormal;
+in vec4 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
 in vec2 vUv;
-uniform vec4 uColor;
+in highp vec3 vWorld;
 uniform sampler2D uTex;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform float uAmbient;
+uniform highp int uWorldUv;
+uniform highp vec3 uEye;
+uniform vec2 uFog;
+out vec4 fragColor;
+#ifdef SHADOWS
+in highp vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+#endif
+void main() {
+    vec4 base = vBase;
+#ifdef TEXTURED
+    vec4 texel = texture(uTex, vUv);
+    if (uWorldUv == 2) base = vec4(mix(texel.rgb, texel.rgb * vBase.rgb, texel.a), vBase.a);
+    else base *= texel;
+#endif
+    float lit = 1.0;
+#ifdef SHADOWS
+    // Past the map's square the sun shines; near its edge the shadows fade out.
+    highp vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+    float fade = clamp((max(edge.x, edge.y) - 0.85) / 0.15, 0.0, 1.0);
+    if (fade < 1.0 && vShadow.z < 1.0) lit = mix(texture(uShadowMap, vShadow), 1.0, fade);
+#endif
+    vec3 colour = base.rgb * (vAmbient + vSun * lit);
+    highp vec3 toFragment = vWorld - uEye;
+    highp float distance = length(toFragment);
+    float haze = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+    colour = mix(colour, skyColor(toFragment / max(distance, 1e-3)), haze);
+    fragColor = vec4(colour, base.a);
+}
+)";
+
+// The sky behind everything: one triangle over the screen at the far plane, drawn after the
+// opaque meshes so only the pixels they left are shaded.
+const char* kSkyVs = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uInverseViewProj;
+out highp vec4 vFar;
+void main() {
+    vFar = uInverseViewProj * vec4(aCorner, 1.0, 1.0);
+    gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in highp vec4 vFar;
+uniform highp vec3 uEye;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
-    float lit = max(dot(normalize(vNormal), uToLight), 0.0);
-    fragColor = vec4(base.rgb * (uAmbient + (1.0 - uAmbient) * lit * uLightColor), base.a);
+    fragColor = vec4(skyColor(normalize(vFar.xyz / vFar.w - uEye)), 1.0);
 }
+)";
+
+// Depth only, from the sun.
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kUiVs = R"(
@@ -65,7 +165,13 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
+void main() {
+#ifdef TEXTURED
+    fragColor = vColor * texture(uTex, vUv);
+#else
+    fragColor = vColor;
+#endif
+}
 )";
 
 const char* kParticleVs = R"(
@@ -97,8 +203,8 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* body) {
-    const std::string source = std::string(gl::shaderHeader()) + body;
+GLuint compile(GLenum kind, const char* defines, const char* body) {
+    const std::string source = std::string(gl::shaderHeader()) + defines + body;
     const char* text = source.c_str();
     const GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &text, nullptr);
@@ -116,9 +222,9 @@ GLuint compile(GLenum kind, const char* body) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+ShaderProgram::ShaderProgram(const char* vertex, const char* fragment, const char* defines) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, defines, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, defines, fragment);
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
@@ -137,9 +243,28 @@ ShaderProgram::ShaderProgram(const char* vertex, const char* fragment) {
 
 ShaderProgram::~ShaderProgram() { glDeleteProgram(id_); }
 
+GLint ShaderProgram::uniform(const char* name) const {
+    for (const auto& [key, location] : uniforms_)
+        if (key == name) return location;
+    const GLint location = glGetUniformLocation(id_, name);
+    uniforms_.emplace_back(name, location);
+    return location;
+}
+
 GpuResources::GpuResources() {
-    mesh_ = std::make_unique<ShaderProgram>(kMeshVs, kMeshFs);
+    // Every variant is compiled here, at load, so no frame ever waits on the compiler.
+    const std::string meshFs = std::string(kSkyFunction) + kMeshFs;
+    for (int textured = 0; textured < 2; ++textured)
+        for (int shadows = 0; shadows < 2; ++shadows) {
+            std::string defines;
+            if (textured) defines += "#define TEXTURED 1\n";
+            if (shadows) defines += "#define SHADOWS 1\n";
+            meshes3d_[textured][shadows] = std::make_unique<ShaderProgram>(kMeshVs, meshFs.c_str(), defines.c_str());
+        }
+    sky_ = std::make_unique<ShaderProgram>(kSkyVs, (std::string(kSkyFunction) + kSkyFs).c_str());
+    depth_ = std::make_unique<ShaderProgram>(kDepthVs, kDepthFs);
     ui_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs);
+    texturedUi_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs, "#define TEXTURED 1\n");
     particle_ = std::make_unique<ShaderProgram>(kParticleVs, kParticleFs);
     white_ = upload({255, 255, 255, 255}, 1, 1, true);
 
@@ -172,10 +297,48 @@ GpuResources::GpuResources() {
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
+    glGenBuffers(1, &frameInstances_);
+    glGenBuffers(1, &shadowInstances_);
+
+    const float sky[] = {-1.f, -1.f, 3.f, -1.f, -1.f, 3.f};
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+
+    // The sun's depth, compared in the lookup so the shaders get a filtered lit share.
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowsReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!shadowsReady_) detail::logError("render: no shadow map on this device; the sun casts no shadows");
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    uploadPrimitives();
 }
 
 GpuResources::~GpuResources() {
-    for (auto& [kind, m] : meshes_) {
+    for (auto& [key, entry] : meshes_) {
+        GpuMesh& m = entry.first;
         glDeleteVertexArrays(1, &m.vao);
         GLuint buffers[] = {m.vbo, m.ebo, m.instances};
         glDeleteBuffers(3, buffers);
@@ -187,13 +350,16 @@ GpuResources::~GpuResources() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &quadVao_);
-    GLuint quadBuffers[] = {quadVbo_, quadInstances_};
-    glDeleteBuffers(2, quadBuffers);
+    GLuint quadBuffers[] = {quadVbo_, quadInstances_, frameInstances_, shadowInstances_, skyVbo_};
+    glDeleteBuffers(5, quadBuffers);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
 }
 
-GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat) {
+GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -205,8 +371,8 @@ GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h,
         std::copy_n(rgba.begin() + static_cast<long>(stride * static_cast<size_t>(y)), stride,
                     flipped.begin() + static_cast<long>(stride * static_cast<size_t>(h - 1 - y)));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -214,16 +380,30 @@ GLuint GpuResources::upload(const std::vector<std::uint8_t>& rgba, int w, int h,
     return id;
 }
 
-GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
-    if (auto it = meshes_.find(kind); it != meshes_.end()) return it->second;
-    const MeshData& data = primitiveMesh(kind);
+void GpuResources::uploadPrimitives() {
+    for (PrimitiveMesh kind : {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
+                               PrimitiveMesh::Plane, PrimitiveMesh::Quad})
+        mesh(kind);
+}
+
+GpuMesh& GpuResources::mesh(PrimitiveMesh kind) { return mesh(primitiveMesh(kind)); }
+
+GpuMesh& GpuResources::mesh(const MeshData& data, std::shared_ptr<const void> owner) {
+    if (auto it = meshes_.find(&data); it != meshes_.end()) return it->second.first;
+    // Meshes without colours of their own get white from the attribute's constant value.
+    const bool coloured = data.colors.size() == data.positions.size();
+    const size_t floats = coloured ? 12 : 8;
     std::vector<float> interleaved;
-    interleaved.reserve(data.positions.size() * 8);
+    interleaved.reserve(data.positions.size() * floats);
     for (size_t i = 0; i < data.positions.size(); ++i) {
         const auto& p = data.positions[i];
         const auto& n = data.normals[i];
         const auto& uv = data.uvs[i];
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        if (coloured) {
+            const auto& c = data.colors[i];
+            interleaved.insert(interleaved.end(), {c.r, c.g, c.b, c.a});
+        }
     }
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
@@ -234,13 +414,17 @@ GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const auto stride = static_cast<GLsizei>(floats * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    if (coloured) {
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
@@ -253,7 +437,7 @@ GpuMesh& GpuResources::mesh(PrimitiveMesh kind) {
     }
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
-    return meshes_.emplace(kind, m).first->second;
+    return meshes_.emplace(&data, std::make_pair(m, std::move(owner))).first->second.first;
 }
 
 void GpuResources::dropPictureCaches() {
@@ -326,7 +510,8 @@ TextTexture GpuResources::text(const std::string& text, int pixelSize, int wrapW
     for (int y = 0; y < rgba->h; ++y)
         std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4, pixels.begin() + static_cast<long>(y) * rgba->w * 4);
-    TextTexture t{upload(pixels, rgba->w, rgba->h, false), {rgba->w, rgba->h}};
+    // Text is drawn at the size it was rendered: a plain bilinear lookup, no mipmaps to blend.
+    TextTexture t{upload(pixels, rgba->w, rgba->h, false, false), {rgba->w, rgba->h}};
     SDL_FreeSurface(rgba);
     textLru_.emplace_front(key, t);
     textIndex_[key] = textLru_.begin();

@@ -24,13 +24,17 @@ class Sprite;
 
 class ShaderProgram {
 public:
-    ShaderProgram(const char* vertex, const char* fragment);  // throws with the compile log
+    // `defines` go after the version line and pick a variant. Throws with the compile log.
+    ShaderProgram(const char* vertex, const char* fragment, const char* defines = "");
     ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
     void use() const { glUseProgram(id_); }
-    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    GLint uniform(const char* name) const;  // looked up once per name
 
 private:
     GLuint id_ = 0;
+    mutable std::vector<std::pair<std::string, GLint>> uniforms_;
 };
 
 struct GpuMesh {
@@ -48,11 +52,16 @@ public:
     GpuResources();  // needs a current context; throws when a shader does not compile
     ~GpuResources();
 
-    ShaderProgram& meshShader() { return *mesh_; }
-    ShaderProgram& uiShader() { return *ui_; }
+    ShaderProgram& meshShader(bool textured = false, bool shadows = false) { return *meshes3d_[textured][shadows]; }
+    ShaderProgram& skyShader() { return *sky_; }
+    ShaderProgram& depthShader() { return *depth_; }
+    ShaderProgram& uiShader(bool textured = true) { return textured ? *texturedUi_ : *ui_; }
     ShaderProgram& particleShader() { return *particle_; }
 
     GpuMesh& mesh(PrimitiveMesh kind);
+    // A mesh by its data, uploaded on first use; `owner` keeps the data alive while it is kept.
+    GpuMesh& mesh(const MeshData& data, std::shared_ptr<const void> owner = {});
+    void uploadPrimitives();  // every primitive now, so the first frame of a scene does not
     GLuint whiteTexture() const { return white_; }
     GLuint texture(const Texture2D& t);
     GLuint sprite(const Sprite& s);
@@ -66,13 +75,21 @@ public:
     GLuint uiVbo() const { return uiVbo_; }
     GLuint quadVao() const { return quadVao_; }
     GLuint quadInstances() const { return quadInstances_; }
+    GLuint frameInstances() const { return frameInstances_; }  // the model matrices of a view's draws
+    GLuint shadowInstances() const { return shadowInstances_; }
+    GLuint skyVao() const { return skyVao_; }
+    static constexpr int kShadowMapSize = 1024;
+    bool shadowsReady() const { return shadowsReady_; }
+    GLuint shadowFramebuffer() const { return shadowFbo_; }
+    GLuint shadowTexture() const { return shadowTexture_; }
 
 private:
-    GLuint upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat);
+    GLuint upload(const std::vector<std::uint8_t>& rgba, int w, int h, bool repeat, bool mipmaps = true);
     TTF_Font* font(int pixelSize, bool bold);
 
-    std::unique_ptr<ShaderProgram> mesh_, ui_, particle_;
-    std::map<PrimitiveMesh, GpuMesh> meshes_;
+    std::unique_ptr<ShaderProgram> meshes3d_[2][2];
+    std::unique_ptr<ShaderProgram> sky_, depth_, ui_, texturedUi_, particle_;
+    std::map<const MeshData*, std::pair<GpuMesh, std::shared_ptr<const void>>> meshes_;
     std::map<const void*, std::pair<GLuint, std::shared_ptr<const void>>> textures_;
     std::map<std::tuple<const Sprite*, std::string, int, int>, GLuint> sprites_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
@@ -82,6 +99,10 @@ private:
     GLuint white_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, quadInstances_ = 0;
+    GLuint frameInstances_ = 0, shadowInstances_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    bool shadowsReady_ = false;
     bool ttfReady_ = false;
 };
 

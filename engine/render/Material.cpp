@@ -15,7 +15,8 @@ void Material::reflect(Reflector<Material>& r) {
         .field("color", &Material::color)
         .field("mainTexture", &Material::mainTexture)
         .field("mainTextureOffset", &Material::mainTextureOffset)
-        .field("mainTextureScale", &Material::mainTextureScale);
+        .field("mainTextureScale", &Material::mainTextureScale)
+        .field("worldUv", &Material::worldUv);
 }
 
 std::shared_ptr<Material> Material::copy() const {

@@ -32,6 +32,12 @@ public:
     std::shared_ptr<const Texture2D> runtimeTexture;  // a picture made in code wins over mainTexture
     glm::vec2 mainTextureOffset{0.f};
     glm::vec2 mainTextureScale{1.f};
+    // How the texture is laid on: 0 by the mesh's own coordinates; 1 in metres on the world
+    // (walls across and up, the top of things in plan), scaled by mainTextureScale, so one
+    // material tiles the same on every size of box; 2 like 1 for building fronts, whose roofs
+    // keep the plain wall colour and whose pictures carry in their alpha where the
+    // material's colour paints (walls) and where not (glass, frames).
+    int worldUv = 0;
 
     const Texture2D* texture() const { return runtimeTexture ? runtimeTexture.get() : mainTexture.get(); }
     // The file a shared material came from; empty for inline and copied materials.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace cf {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Triangles wind so that cross(b - a, c - a) points along the normal: the face is seen from
+// the side its normal points to, and back faces can be culled.
 void addQuad(MeshData& m, glm::vec3 o, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
     const auto base = static_cast<std::uint32_t>(m.positions.size());
     const glm::vec3 corners[] = {o, o + u, o + u + v, o + v};
@@ -19,7 +22,9 @@ void addQuad(MeshData& m, glm::vec3 o, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
         m.normals.push_back(n);
         m.uvs.push_back(uv[i]);
     }
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+    static constexpr std::uint32_t kAlong[] = {0, 1, 2, 0, 2, 3}, kAgainst[] = {0, 2, 1, 0, 3, 2};
+    const bool along = glm::dot(glm::cross(u, v), n) >= 0.f;
+    for (std::uint32_t i : along ? kAlong : kAgainst) m.indices.push_back(base + i);
 }
 
 MeshData cube() {
@@ -103,7 +108,16 @@ constexpr std::array<std::string_view, 6> kNames = {"cube", "sphere", "capsule",
 }  // namespace
 
 const MeshData& primitiveMesh(PrimitiveMesh kind) {
-    static const std::array<MeshData, 6> meshes = {cube(), sphere(), capsule(), cylinder(), plane(), quad()};
+    static const std::array<MeshData, 6> meshes = [] {
+        std::array<MeshData, 6> all = {cube(), sphere(), capsule(), cylinder(), plane(), quad()};
+        for (MeshData& m : all) {
+            for (const glm::vec3& p : m.positions) {
+                m.boundsMin = glm::min(m.boundsMin, p);
+                m.boundsMax = glm::max(m.boundsMax, p);
+            }
+        }
+        return all;
+    }();
     return meshes[static_cast<size_t>(kind)];
 }
 

@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 namespace cf {
 
@@ -18,7 +19,9 @@ struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors;  // per vertex, or empty for white
     std::vector<std::uint32_t> indices;
+    glm::vec3 boundsMin{1e30f}, boundsMax{-1e30f};  // of the positions, for culling
 };
 
 // Built once per kind and shared.

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/AssetCodecs.h"
 #include "engine/core/Reflector.h"
 #include "engine/json/Value.h"
 
@@ -13,7 +14,7 @@ const MaterialRef kNone;
 }  // namespace
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
-    r.field("mesh", &MeshRenderer::mesh).field("materials", &MeshRenderer::materials);
+    r.field("mesh", &MeshRenderer::mesh).field("model", &MeshRenderer::model).field("materials", &MeshRenderer::materials);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::visible() { return list(); }

@@ -1,11 +1,13 @@
 #pragma once
-// Draws one of the primitive meshes with its first material. Further material slots are kept
+// Draws one of the primitive meshes (or a model) with its first material. Further material slots are kept
 // (content and code address parts by slot) and drawn over the same mesh in order.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Material.h"
+#include "engine/core/Assets.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
 
 namespace cf {
 
@@ -15,6 +17,10 @@ class Reflector;
 class MeshRenderer : public Behaviour {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    // A model file under assets/ drawn in place of the primitive (which still tells colliders
+    // and tools the rough shape). Its parts carry their own colours; the first material tints
+    // the whole.
+    AssetRef<Model> model;
     std::vector<MaterialRef> materials;
 
     // The first material, made this renderer's own on first use so a change colours only

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
 
@@ -12,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/ParticleSystem.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsContext.h"
@@ -134,15 +139,161 @@ bool RenderSystem::writePng(const std::string& file, std::string& error) {
 
 namespace {
 
-struct BatchKey {
-    PrimitiveMesh mesh;
+// One mesh renderer's material slot in view of nothing yet: what it draws and where.
+struct DrawItem {
+    const MeshData* mesh;
     const Material* material;
-    bool operator<(const BatchKey& o) const {
-        return std::tie(mesh, material) < std::tie(o.mesh, o.material);
-    }
+    glm::mat4 model;
+    glm::vec3 lo, hi;  // world bounds
+    bool seeThrough;
+    bool textured;
+};
+
+// A run of instances drawn by one call.
+struct Batch {
+    const MeshData* mesh;
+    const Material* material;
+    bool seeThrough;
+    bool textured;
+    std::vector<glm::mat4> models;
+    size_t first = 0, count = 0;  // where its models sit in the frame's instance buffer
 };
 
 glm::mat4 modelOf(const Transform& t) { return t.localToWorldMatrix(); }
+
+// The corners of a box moved by a matrix, bounded again along the world axes.
+void worldBounds(const glm::mat4& m, glm::vec3 lo, glm::vec3 hi, glm::vec3& outLo, glm::vec3& outHi) {
+    const glm::vec3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    const glm::vec3 c = glm::vec3(m * glm::vec4(centre, 1.f));
+    glm::vec3 e(0.f);
+    for (int col = 0; col < 3; ++col) e += glm::abs(glm::vec3(m[col])) * half[col];
+    outLo = c - e;
+    outHi = c + e;
+}
+
+// The six planes of a view, facing inwards, from its view-projection matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& vp) {
+        const glm::mat4 t = glm::transpose(vp);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+    }
+    bool sees(glm::vec3 lo, glm::vec3 hi) const {
+        for (const glm::vec4& p : planes) {
+            // The corner farthest along the plane's normal; if even it is outside, all are.
+            const glm::vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+            if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0.f) return false;
+        }
+        return true;
+    }
+};
+
+float distanceToBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
+    return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.f)));
+}
+
+// Opaque draws go nearest first so the depth test rejects what lies behind before it is
+// shaded. Instances of one mesh and material share a call only within a band of distance,
+// so a far batch does not go down before the near buildings that hide it.
+int distanceBand(float d) { return d < 20.f ? 0 : d < 60.f ? 1 : d < 150.f ? 2 : 3; }
+
+// The sun's view of what stands near the camera: a square of 2 x `reach` metres centred a
+// little ahead of the eye, moved in whole texels so shadow edges hold still as the view moves.
+glm::mat4 sunViewProj(const Camera& cam, glm::vec3 toLight, float reach) {
+    const glm::vec3 eye = cam.transform().position();
+    glm::vec3 ahead = cam.transform().forward();
+    ahead.y = 0.f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+    const glm::vec3 centre(eye.x + ahead.x * reach * 0.5f, 0.f, eye.z + ahead.z * reach * 0.5f);
+    const glm::vec3 up = std::abs(toLight.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    glm::mat4 view = glm::lookAtLH(centre + toLight * 400.f, centre, up);
+    const float texel = 2.f * reach / static_cast<float>(GpuResources::kShadowMapSize);
+    const glm::vec4 c = view * glm::vec4(centre, 1.f);
+    const glm::vec2 snapped = glm::round(glm::vec2(c) / texel) * texel;
+    view = glm::translate(glm::mat4(1.f), glm::vec3(snapped - glm::vec2(c), 0.f)) * view;
+    return glm::orthoLH_NO(-reach, reach, -reach, reach, 1.f, 800.f) * view;
+}
+
+// Draws the depth of every opaque thing that stands up into the shadow map. Leaves the shadow
+// framebuffer bound.
+void drawShadowCasters(GpuResources& gpu, const std::vector<DrawItem>& items, const glm::mat4& sunVp, RenderStats& stats) {
+    const Frustum frustum(sunVp);
+    std::map<const MeshData*, std::vector<glm::mat4>> casters;
+    for (const DrawItem& item : items) {
+        // The ground and what lies flat on it (roads, pavements, lawns) cast nothing worth a pass.
+        if (item.seeThrough || item.hi.y < 0.3f || item.hi.y - item.lo.y < 0.3f || !frustum.sees(item.lo, item.hi)) continue;
+        casters[item.mesh].push_back(item.model);
+    }
+    std::vector<glm::mat4> all;
+    std::vector<std::pair<const MeshData*, std::pair<size_t, size_t>>> runs;
+    for (auto& [mesh, models] : casters) {
+        runs.push_back({mesh, {all.size(), models.size()}});
+        all.insert(all.end(), models.begin(), models.end());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFramebuffer());
+    glViewport(0, 0, GpuResources::kShadowMapSize, GpuResources::kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (all.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    // Back faces into the map: a lit face then never shadows itself.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.f);
+    ShaderProgram& shader = gpu.depthShader();
+    shader.use();
+    glUniformMatrix4fv(shader.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(sunVp));
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.shadowInstances());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(glm::mat4)), all.data(), GL_STREAM_DRAW);
+    for (const auto& [kind, run] : runs) {
+        GpuMesh& mesh = gpu.mesh(*kind);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.shadowInstances());
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(run.first * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.second));
+        ++stats.drawCalls;
+        ++stats.shadowBatches;
+        stats.shadowCasters += static_cast<int>(run.second);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+}
+
+void setSkyUniforms(const ShaderProgram& shader, const Atmosphere* air) {
+    const Color z = air ? air->zenithColor : Color::black(), h = air ? air->horizonColor : Color::black();
+    glUniform3f(shader.uniform("uZenith"), z.r, z.g, z.b);
+    glUniform3f(shader.uniform("uHorizon"), h.r, h.g, h.b);
+    if (air) {
+        const float start = std::max(air->fogStart, 0.f), end = std::max(air->fogEnd, start + 1e-3f);
+        glUniform2f(shader.uniform("uFog"), start, 1.f / (end - start));
+    } else {
+        glUniform2f(shader.uniform("uFog"), 0.f, 0.f);
+    }
+}
+
+// Over every pixel the opaque meshes left at the far plane.
+void drawSky(GpuResources& gpu, const Atmosphere& air, const glm::mat4& viewProj, glm::vec3 eye) {
+    ShaderProgram& shader = gpu.skyShader();
+    shader.use();
+    glUniformMatrix4fv(shader.uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3f(shader.uniform("uEye"), eye.x, eye.y, eye.z);
+    setSkyUniforms(shader, &air);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(gpu.skyVao());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
 
 }  // namespace
 
@@ -153,30 +304,74 @@ void RenderSystem::drawFrame() {
     const glm::vec2 screen(size);
     const std::vector<Camera*> cameras = Camera::allCameras();
 
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind their faces counter-clockwise about the outward normal; the left-handed view
+    // mirrors that on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const Color bg = cameras.empty() ? Color(0.08f, 0.08f, 0.1f, 1.f) : cameras.front()->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Group what is visible once; every camera draws the same batches.
-    std::map<BatchKey, std::vector<glm::mat4>> batches;
+    // What is enabled is gathered once; every camera culls and orders it for its own view.
     static const Material kDefault;
+    std::vector<DrawItem> items;
+    items.reserve(MeshRenderer::visible().size() + 16);
     for (MeshRenderer* r : MeshRenderer::visible()) {
         if (!r->gameObject().activeInHierarchy()) continue;
-        const Material* m = r->materials.empty() || !r->materials[0] ? &kDefault : r->materials[0].get();
-        batches[BatchKey{r->mesh, m}].push_back(modelOf(r->transform()));
-        for (size_t slot = 1; slot < r->materials.size(); ++slot)
-            if (r->materials[slot]) batches[BatchKey{r->mesh, r->materials[slot].get()}].push_back(modelOf(r->transform()));
+        const glm::mat4 model = modelOf(r->transform());
+        const MeshData& data = r->model ? r->model->mesh() : primitiveMesh(r->mesh);
+        if (r->model) gpu_->mesh(data, r->model.shared());
+        glm::vec3 lo, hi;
+        worldBounds(model, data.boundsMin, data.boundsMax, lo, hi);
+        const size_t slots = std::max<size_t>(r->materials.size(), 1);
+        for (size_t slot = 0; slot < slots; ++slot) {
+            const Material* m = slot < r->materials.size() ? r->materials[slot].get() : nullptr;
+            if (!m) {
+                if (slot > 0) continue;  // an empty further slot draws nothing
+                m = &kDefault;
+            }
+            items.push_back(DrawItem{&data, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr});
+        }
     }
-
+    std::vector<std::pair<float, const DrawItem*>> opaque, seeThrough;
+    std::vector<Batch> batches;
+    std::vector<glm::mat4> frameModels;
+    std::map<std::tuple<int, const MeshData*, const Material*>, size_t> batchOf;
     const Light* light = Light::main();
     const glm::vec3 toLight = light ? -light->transform().forward() : glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));
     const Color lc = light ? light->color : Color::white();
     const float intensity = light ? light->intensity : 1.f;
     const float ambient = light ? light->ambient : 0.35f;
+    static const Color kSky = Color(1.2f, 1.3f, 1.45f), kGround = Color(0.95f, 0.88f, 0.78f);
+    const Color skyAmbient = light ? light->skyAmbient : kSky;
+    const Color groundAmbient = light ? light->groundAmbient : kGround;
+    const glm::vec3 sun = glm::vec3(lc.r, lc.g, lc.b) * intensity * (1.f - ambient);
+
+    bool shadowed = false;
+    glm::mat4 shadowMatrix(1.f);
+    if (light && light->shadows && gpu_->shadowsReady() && !cameras.empty()) {
+        const float reach = std::max(light->shadowDistance, 1.f);
+        const glm::mat4 sunVp = sunViewProj(*cameras.front(), toLight, reach);
+        drawShadowCasters(*gpu_, items, sunVp, stats_);
+        context_->beginFrame();  // back to the picture
+        // From clip space of the sun to the map's texture coordinates and depth.
+        shadowMatrix = glm::translate(glm::mat4(1.f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.f), glm::vec3(0.5f)) * sunVp;
+        shadowed = true;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gpu_->shadowTexture());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const float shadowNormalBias = light ? 1.5f * light->shadowDistance * 2.f / GpuResources::kShadowMapSize : 0.f;
+    const Atmosphere* air = Atmosphere::current();
+    // Meshes without colours of their own read white.
+    glVertexAttrib4f(7, 1.f, 1.f, 1.f, 1.f);
+
+    // Cleared only now, after the shadow pass: a software rasteriser then clears the picture's
+    // tiles as it draws them instead of writing the clear out and reading it back in.
+    const Color bg = cameras.empty() ? Color(0.08f, 0.08f, 0.1f, 1.f) : cameras.front()->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (Camera* cam : cameras) {
         if (cam != cameras.front()) {
@@ -188,38 +383,118 @@ void RenderSystem::drawFrame() {
             }
         }
         const glm::mat4 viewProj = cam->projectionMatrix(screen.x / screen.y) * cam->viewMatrix();
+        const glm::vec3 eye = cam->transform().position();
+        const Frustum frustum(viewProj);
+        opaque.clear();
+        seeThrough.clear();
+        for (const DrawItem& item : items) {
+            if (!frustum.sees(item.lo, item.hi)) {
+                ++stats_.culled;
+                continue;
+            }
+            if (item.seeThrough)
+                seeThrough.emplace_back(glm::length((item.lo + item.hi) * 0.5f - eye), &item);
+            else
+                opaque.emplace_back(distanceToBox(eye, item.lo, item.hi), &item);
+        }
+        const auto nearFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(opaque.begin(), opaque.end(), nearFirst);
+        // See-through draws blend over what lies behind them: farthest first, and a call joins
+        // only draws next to each other in that order.
+        std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        batches.clear();
+        batchOf.clear();
+        for (const auto& [d, item] : opaque) {
+            const auto key = std::make_tuple(distanceBand(d), item->mesh, item->material);
+            auto [it, fresh] = batchOf.try_emplace(key, batches.size());
+            if (fresh) batches.push_back(Batch{item->mesh, item->material, false, item->textured, {}});
+            batches[it->second].models.push_back(item->model);
+        }
+        for (const auto& [d, item] : seeThrough) {
+            if (batches.empty() || !batches.back().seeThrough || batches.back().mesh != item->mesh ||
+                batches.back().material != item->material)
+                batches.push_back(Batch{item->mesh, item->material, true, item->textured, {}});
+            batches.back().models.push_back(item->model);
+        }
+
+        // One upload of every instance of the view: a software rasteriser copies or flushes on
+        // each write to a buffer, so one write beats one per call.
+        frameModels.clear();
+        for (Batch& b : batches) {
+            b.first = frameModels.size();
+            b.count = b.models.size();
+            frameModels.insert(frameModels.end(), b.models.begin(), b.models.end());
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gpu_->frameInstances());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frameModels.size() * sizeof(glm::mat4)), frameModels.data(),
+                     GL_STREAM_DRAW);
+
         glEnable(GL_DEPTH_TEST);
-        ShaderProgram& shader = gpu_->meshShader();
-        shader.use();
-        glUniformMatrix4fv(shader.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3f(shader.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-        glUniform3f(shader.uniform("uLightColor"), lc.r * intensity, lc.g * intensity, lc.b * intensity);
-        glUniform1f(shader.uniform("uAmbient"), ambient);
-        glUniform1i(shader.uniform("uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
-        // Opaque batches first, then see-through ones over them.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const auto& [key, models] : batches) {
-                const bool seeThrough = key.material->color.a < 0.999f;
-                if (seeThrough != (pass == 1)) continue;
-                const Material& m = *key.material;
-                GpuMesh& mesh = gpu_->mesh(key.mesh);
-                glUniform4f(shader.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        // The sky and the haze belong to views that clear to a colour; an overlay camera that
+        // keeps what is below it adds neither.
+        const bool fogged = air && (cam->clearFlags == CameraClearFlags::Skybox || cam->clearFlags == CameraClearFlags::SolidColor);
+        ShaderProgram* bound = nullptr;
+        bool blending = false;
+        bool skyDrawn = !fogged;
+        for (const Batch& batch : batches) {
+            if (batch.seeThrough && !skyDrawn) {
+                drawSky(*gpu_, *air, viewProj, eye);
+                ++stats_.drawCalls;
+                skyDrawn = true;
+                bound = nullptr;
+            }
+            ShaderProgram& shader = gpu_->meshShader(batch.textured, shadowed);
+            if (&shader != bound) {
+                bound = &shader;
+                shader.use();
+                glUniformMatrix4fv(shader.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform3f(shader.uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+                glUniform3f(shader.uniform("uLightColor"), sun.x, sun.y, sun.z);
+                glUniform3f(shader.uniform("uSkyAmbient"), skyAmbient.r * ambient, skyAmbient.g * ambient, skyAmbient.b * ambient);
+                glUniform3f(shader.uniform("uGroundAmbient"), groundAmbient.r * ambient, groundAmbient.g * ambient,
+                            groundAmbient.b * ambient);
+                glUniform1i(shader.uniform("uTex"), 0);
+                glUniform3f(shader.uniform("uEye"), eye.x, eye.y, eye.z);
+                setSkyUniforms(shader, fogged ? air : nullptr);
+                if (shadowed) {
+                    glUniformMatrix4fv(shader.uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+                    glUniform1f(shader.uniform("uShadowNormalBias"), shadowNormalBias);
+                    glUniform1i(shader.uniform("uShadowMap"), 1);
+                }
+            }
+            if (batch.seeThrough && !blending) {
+                blending = true;
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+            }
+            const Material& m = *batch.material;
+            GpuMesh& mesh = gpu_->mesh(*batch.mesh);
+            glUniform4f(shader.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+            if (batch.textured) {
                 glUniform4f(shader.uniform("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                             m.mainTextureOffset.y);
-                glBindTexture(GL_TEXTURE_2D, m.texture() ? gpu_->texture(*m.texture()) : gpu_->whiteTexture());
-                glBindVertexArray(mesh.vao);
-                glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
-                             GL_STREAM_DRAW);
-                glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(models.size()));
-                ++stats_.drawCalls;
-                ++stats_.meshBatches;
-                stats_.meshInstances += static_cast<int>(models.size());
+                glUniform1i(shader.uniform("uWorldUv"), std::clamp(m.worldUv, 0, 2));
+                glBindTexture(GL_TEXTURE_2D, gpu_->texture(*m.texture()));
             }
+            glBindVertexArray(mesh.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu_->frameInstances());
+            for (GLuint col = 0; col < 4; ++col)
+                glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                      reinterpret_cast<void*>(batch.first * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.count));
+            ++stats_.drawCalls;
+            ++stats_.meshBatches;
+            stats_.meshInstances += static_cast<int>(batch.count);
         }
+        if (!skyDrawn) {
+            drawSky(*gpu_, *air, viewProj, eye);
+            ++stats_.drawCalls;
+        }
+        // Particles and the interface blend; they have no back to cull.
+        glEnable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
 
         // Particles: soft round billboards facing the camera.
@@ -247,9 +522,13 @@ void RenderSystem::drawFrame() {
             stats_.particles += static_cast<int>(p->particles().size());
         }
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
     }
 
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
     const UiPaintStats ui = paintInterface(*gpu_, screen);
     stats_.drawCalls += ui.drawCalls;
     stats_.uiQuads += ui.quads;

@@ -23,6 +23,9 @@ struct RenderStats {
     int drawCalls = 0;     // every draw call of the frame
     int meshBatches = 0;   // instanced mesh draws (one per mesh and material in view)
     int meshInstances = 0;
+    int culled = 0;
+    int shadowBatches = 0;  // depth draws into the sun's shadow map
+    int shadowCasters = 0;        // material slots left out because their bounds lie outside the view
     int uiQuads = 0;
     int particles = 0;
 };

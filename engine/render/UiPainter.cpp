@@ -22,11 +22,13 @@ struct Vertex {
 
 class Batcher {
 public:
-    Batcher(GpuResources& gpu, glm::vec2 screen) {
-        ShaderProgram& s = gpu.uiShader();
-        s.use();
-        glUniform2f(s.uniform("uScreen"), screen.x, screen.y);
-        glUniform1i(s.uniform("uTex"), 0);
+    Batcher(GpuResources& gpu, glm::vec2 screen) : gpu_(gpu) {
+        for (bool textured : {false, true}) {
+            ShaderProgram& s = gpu.uiShader(textured);
+            s.use();
+            glUniform2f(s.uniform("uScreen"), screen.x, screen.y);
+            glUniform1i(s.uniform("uTex"), 0);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(gpu.uiVao());
         glBindBuffer(GL_ARRAY_BUFFER, gpu.uiVbo());
@@ -47,7 +49,15 @@ public:
     }
     void flush() {
         if (vertices_.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, texture_);
+        // Plain panels and bars (the white texture) skip the texture lookup: a dimming panel
+        // over the whole screen is a million lookups on a software rasteriser.
+        const bool textured = texture_ != gpu_.whiteTexture();
+        ShaderProgram& s = gpu_.uiShader(textured);
+        if (&s != program_) {
+            program_ = &s;
+            s.use();
+        }
+        if (textured) glBindTexture(GL_TEXTURE_2D, texture_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
@@ -57,6 +67,8 @@ public:
     UiPaintStats stats;
 
 private:
+    GpuResources& gpu_;
+    const ShaderProgram* program_ = nullptr;
     GLuint texture_ = 0;
     std::vector<Vertex> vertices_;
 };

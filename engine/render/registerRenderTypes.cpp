@@ -1,6 +1,7 @@
 #include "engine/render/registerRenderTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -20,8 +21,11 @@ void registerTypes() {
     TypeRegistry::add<MeshRenderer>("MeshRenderer");
     TypeRegistry::add<Camera>("Camera");
     TypeRegistry::add<Light>("Light");
+    TypeRegistry::add<Atmosphere>("Atmosphere");
     if (!Assets::hasLoader<Texture2D>())
         Assets::setLoader<Texture2D>([](const std::filesystem::path& f) { return Texture2D::load(f); });
+    if (!Assets::hasLoader<Model>())
+        Assets::setLoader<Model>([](const std::filesystem::path& f) { return Model::load(f); });
 }
 
 }  // namespace cf::render

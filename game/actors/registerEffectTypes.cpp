@@ -29,6 +29,7 @@
 #include "game/actors/showFPS.h"
 #include "game/actors/textChangeEScript.h"
 #include "game/actors/transform_l.h"
+#include "game/actors/flamesFollowBar.h"
 #include "game/actors/traverseALL.h"
 #include "game/actors/tweenGeneric.h"
 #include "game/actors/wheelGhumao.h"
@@ -55,6 +56,7 @@ void registerEffectTypes() {
     TypeRegistry::add<rotateAllChilds>("rotateAllChilds");
     TypeRegistry::add<wheelGhumao>("wheelGhumao");
     TypeRegistry::add<emergency_light_cont>("emergency_light_cont");
+    TypeRegistry::add<flamesFollowBar>("flamesFollowBar");
     TypeRegistry::add<lookAtScript>("lookAtScript");
     TypeRegistry::add<lookAtTargetZ>("lookAtTargetZ");
     TypeRegistry::add<transform_l>("transform_l");

@@ -22,6 +22,7 @@ MODES = ["fire", "tank", "bikes", "checkpoint", "switch"]
 sys.path.insert(0, str(HERE))
 
 import effects  # noqa: E402  (found through the path above)
+import look  # noqa: E402
 import shops  # noqa: E402
 
 
@@ -36,7 +37,7 @@ def outputs():
         module = importlib.import_module(mode)
         scene = json.loads(json.dumps(spine))
         scene["name"] = "gameplay_" + mode
-        yield SCENES / ("3_gameplay_" + mode + ".json"), effects.dress(module.build(scene), mode)
+        yield SCENES / ("3_gameplay_" + mode + ".json"), look.dress(effects.dress(module.build(scene), mode), mode)
         # Every mode's level selection is written from the shared one, the fire missions' own too.
         own = module.level_selection(json.loads(json.dumps(selection))) if hasattr(module, "level_selection") \
             else json.loads(json.dumps(selection))

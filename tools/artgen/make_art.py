@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Writes the game's textures and the materials that use them into assets/, drawn by code.
+
+    python3 tools/artgen/make_art.py           # write them
+    python3 tools/artgen/make_art.py --check   # exit 1 if a written file is out of date
+
+Pictures are plain RGBA PNGs made with zlib only, so the output is the same on every machine.
+Building fronts are laid on in metres (the material's worldUv 2): one picture is one bay of one
+floor, and its alpha says where the material's colour paints (wall) and where not (glass,
+frames, sills), so one picture serves every wall colour of the city.
+"""
+import json
+import pathlib
+import random
+import struct
+import sys
+import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import models  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "assets"
+
+BAY = 4.0     # metres of wall one picture spans across
+FLOOR = 3.5   # and up
+
+
+def png(width, height, pixels):
+    """pixels: rows top to bottom of (r, g, b, a) tuples."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def canvas(size, colour):
+    return [[colour for _ in range(size)] for _ in range(size)]
+
+
+def rect(img, x0, y0, x1, y1, colour):
+    for y in range(max(y0, 0), min(y1, len(img))):
+        for x in range(max(x0, 0), min(x1, len(img[0]))):
+            img[y][x] = colour(x, y) if callable(colour) else colour
+
+
+def wall(size, seed):
+    """A painted wall with a little grain, so large fronts are not one flat tone."""
+    rng = random.Random(seed)
+    img = []
+    for _ in range(size):
+        row = []
+        for _ in range(size):
+            v = 226 + rng.randint(-9, 9)
+            row.append((v, v, v, 255))
+        img.append(row)
+    return img
+
+
+def glass(top, bottom, y0, y1):
+    def shade(x, y):
+        t = (y - y0) / max(y1 - y0 - 1, 1)
+        c = [round(top[i] + (bottom[i] - top[i]) * t) for i in range(3)]
+        # A pale streak of sky reflected across the pane.
+        if 0 <= (x + y - y0) % 40 < 5:
+            c = [min(255, v + 28) for v in c]
+        return (c[0], c[1], c[2], 0)
+    return shade
+
+
+def windows_front():
+    """A bay of a brick or plaster house: one window with frame, cross bar and sill."""
+    s = 128
+    img = wall(s, 11)
+    frame = (236, 234, 228, 0)
+    rect(img, 30, 22, 98, 94, frame)
+    rect(img, 35, 27, 93, 89, glass((92, 118, 146), (44, 58, 78), 27, 89))
+    rect(img, 62, 27, 66, 89, frame)     # mullion
+    rect(img, 35, 52, 93, 55, frame)     # transom
+    rect(img, 26, 94, 102, 100, (196, 194, 188, 0))  # sill
+    rect(img, 26, 100, 102, 102, (120, 118, 114, 0))  # its shadow
+    return s, img
+
+
+def office_front():
+    """A bay of an office block: a band of glass over a band of wall."""
+    s = 128
+    img = wall(s, 12)
+    rect(img, 0, 10, 128, 96, (70, 74, 80, 0))  # frame band
+    rect(img, 0, 13, 128, 93, glass((120, 150, 180), (52, 70, 96), 13, 93))
+    for x in (0, 62):
+        rect(img, x, 13, x + 4, 93, (70, 74, 80, 0))
+    return s, img
+
+
+# Roads: one picture spans a street from one junction's centre to the next (PITCH metres) and
+# the road's width across; RoadX runs along x, RoadZ along z (the picture turned).
+PITCH = 70.0
+ROAD_WIDTH = 10.0
+ALONG, ACROSS = 512, 64
+
+
+def road_marks(a, c, rng):
+    """Colour at `a` metres along the street from a junction's centre, `c` metres across."""
+    grain = rng.randint(-5, 5)
+    asphalt = (56 + grain, 57 + grain, 62 + grain, 255)
+    paint = (228, 228, 220, 255)
+    end = min(a, PITCH - a)  # metres from the nearer junction's centre
+    if end < ROAD_WIDTH / 2:
+        return asphalt  # the junction itself
+    if 5.8 <= end <= 8.6 and 0.8 <= c <= ROAD_WIDTH - 0.8:
+        return paint if int((c - 0.8) / 0.6) % 2 == 0 else asphalt  # a zebra crossing
+    if end >= 9.6:
+        if abs(c - ROAD_WIDTH / 2) <= 0.1 and (a - 9.6) % 6.0 < 3.0:
+            return paint  # the dashed centre line
+        if 0.35 <= c <= 0.5 or ROAD_WIDTH - 0.5 <= c <= ROAD_WIDTH - 0.35:
+            return paint  # the edge lines
+    return asphalt
+
+
+def road(turned):
+    rng = random.Random(21)
+    img = [[None] * ACROSS for _ in range(ALONG)] if turned else [[None] * ALONG for _ in range(ACROSS)]
+    for i in range(ALONG):
+        for j in range(ACROSS):
+            colour = road_marks((i + 0.5) * PITCH / ALONG, (j + 0.5) * ROAD_WIDTH / ACROSS, rng)
+            # Rows run top to bottom, and the bottom row is the picture's v = 0.
+            if turned:
+                img[ALONG - 1 - i][j] = colour
+            else:
+                img[ACROSS - 1 - j][i] = colour
+    return img
+
+
+def pavement():
+    """A city block's pavement in plan, one street pitch square from street centre to street
+    centre: kerb stones along the block's edges (5 m from the streets' centres) and paving
+    slabs inside."""
+    size = 512
+    rng = random.Random(31)
+    metre = size / PITCH
+    img = []
+    for row in range(size):
+        line = []
+        for col in range(size):
+            x, z = (col + 0.5) / metre, (size - row - 0.5) / metre
+            edge = min(abs(x - ROAD_WIDTH / 2), abs(x - (PITCH - ROAD_WIDTH / 2)),
+                       abs(z - ROAD_WIDTH / 2), abs(z - (PITCH - ROAD_WIDTH / 2)))
+            inside = ROAD_WIDTH / 2 <= x <= PITCH - ROAD_WIDTH / 2 and ROAD_WIDTH / 2 <= z <= PITCH - ROAD_WIDTH / 2
+            g = rng.randint(-4, 4)
+            if inside and edge < 0.4:
+                c = (205 + g, 204 + g, 198 + g)  # kerb stone
+            elif inside and edge < 0.55:
+                c = (120, 120, 116)  # the kerb's joint with the paving
+            elif (x % 1.5) < 0.14 or (z % 1.5) < 0.14:
+                c = (138 + g, 137 + g, 132 + g)  # joints between slabs
+            else:
+                c = (160 + g, 159 + g, 153 + g)
+            line.append(c + (255,))
+        img.append(line)
+    return size, img
+
+
+TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front,
+            "textures/pavement.png": pavement}
+ROADS = {"textures/road_x.png": False, "textures/road_z.png": True}
+
+FACADES = {  # material file: (wall colour, picture)
+    "materials/city_brick.json": ([0.66, 0.32, 0.24], "textures/facade_windows.png"),
+    "materials/city_sand.json": ([0.82, 0.74, 0.55], "textures/facade_windows.png"),
+    "materials/city_glass.json": ([0.45, 0.6, 0.72], "textures/facade_office.png"),
+    "materials/city_white.json": ([0.9, 0.9, 0.88], "textures/facade_windows.png"),
+    "materials/city_slate.json": ([0.42, 0.45, 0.5], "textures/facade_office.png"),
+    "materials/city_ochre.json": ([0.8, 0.6, 0.3], "textures/facade_windows.png"),
+}
+
+
+MODELS = {"models/fire_engine.gltf": models.fire_engine, "models/chief_car.gltf": models.chief_car}
+
+
+def outputs():
+    for path, make in MODELS.items():
+        yield ASSETS / path, make().gltf(pathlib.Path(path).stem)
+    for path, make in TEXTURES.items():
+        size, img = make()
+        yield ASSETS / path, png(size, size, img)
+    for path, turned in ROADS.items():
+        img = road(turned)
+        yield ASSETS / path, png(len(img[0]), len(img), img)
+    # The picture's junction edge sits on the junctions: street k is at -245 + 70 k, and its
+    # centre line halfway across.
+    for axis, path, picture in (("x", "materials/city_road_x.json", "textures/road_x.png"),
+                                ("z", "materials/city_road_z.json", "textures/road_z.png")):
+        along, across = 1 / PITCH, 1 / ROAD_WIDTH
+        scale = [along, across] if axis == "x" else [across, along]
+        offset = [0.5, 0.0] if axis == "x" else [0.0, 0.5]
+        material = {"name": "city_road_" + axis, "color": [1, 1, 1], "mainTexture": picture,
+                    "mainTextureScale": [round(v, 6) for v in scale], "mainTextureOffset": offset, "worldUv": 1}
+        yield ASSETS / path, (json.dumps(material) + "\n").encode()
+    material = {"name": "city_pavement_block", "color": [1, 1, 1], "mainTexture": "textures/pavement.png",
+                "mainTextureScale": [round(1 / PITCH, 6), round(1 / PITCH, 6)], "mainTextureOffset": [0.5, 0.5],
+                "worldUv": 1}
+    yield ASSETS / "materials/city_pavement_block.json", (json.dumps(material) + "\n").encode()
+    for path, (colour, picture) in FACADES.items():
+        material = {"name": path.split("/")[-1][:-5], "color": colour, "mainTexture": picture,
+                    "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
+        yield ASSETS / path, (json.dumps(material) + "\n").encode()
+
+
+def main(argv):
+    check = "--check" in argv
+    stale = []
+    for path, data in outputs():
+        if check:
+            if not path.exists() or path.read_bytes() != data:
+                stale.append(path.relative_to(ROOT))
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(data)
+            print("wrote", path.relative_to(ROOT), f"({len(data) // 1024} KB)")
+    for p in stale:
+        print(f"{p} is out of date: run python3 tools/artgen/make_art.py", file=sys.stderr)
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
