@@ -1,6 +1,7 @@
 // Engine core frame costs: the update walk against a plain loop of the same virtual call,
 // and a frame with many sleeping routines.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/core/Time.h"
 
 namespace {
@@ -120,5 +122,38 @@ BENCHMARK(BM_StopRoutinesOneByOne)
     ->Range(5000, 80000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// "The one X of the level": a static Ref against the handle that looks it up in the active
+// scene's context, with as many other registrations beside it as a gameplay scene holds.
+class Registered : public cf::Behaviour {
+public:
+    static inline cf::Ref<Registered> plain;
+    static inline cf::SceneSingleton<Registered> scoped;
+};
+template <int N>
+class Neighbour : public cf::Behaviour {
+public:
+    static inline cf::SceneSingleton<Neighbour> instance;
+};
+template <int... N>
+void registerNeighbours(cf::GameObject& go, std::integer_sequence<int, N...>) {
+    ((Neighbour<N>::instance = go.addComponent<Neighbour<N>>()), ...);
+}
+
+void BM_StaticRefLookup(benchmark::State& state) {
+    cf::Engine engine;
+    Registered::plain = cf::GameObject::create("boss").addComponent<Registered>();
+    for (auto _ : state) benchmark::DoNotOptimize(Registered::plain.get());
+}
+BENCHMARK(BM_StaticRefLookup);
+
+void BM_SceneSingletonLookup(benchmark::State& state) {
+    cf::Engine engine;
+    cf::GameObject& others = cf::GameObject::create("others");
+    registerNeighbours(others, std::make_integer_sequence<int, 32>{});
+    Registered::scoped = cf::GameObject::create("boss").addComponent<Registered>();  // registered last: the longest scan
+    for (auto _ : state) benchmark::DoNotOptimize(Registered::scoped.get());
+}
+BENCHMARK(BM_SceneSingletonLookup);
 
 }  // namespace

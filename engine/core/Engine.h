@@ -58,6 +58,8 @@ public:
 
     void tick(float unscaledDt);
     SceneManager& scenes() { return *scenes_; }
+    // Null only while the engine is being made or torn down.
+    SceneManager* scenesOrNull() { return scenes_.get(); }
 
     // Calls onApplicationQuit / onApplicationPause on every component of the loaded scenes.
     void applicationQuit();

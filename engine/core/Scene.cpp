@@ -75,6 +75,8 @@ void Scene::moveTree(GameObject& root, Scene& to) {
         if (auto owned = from.release(*go)) to.adopt(std::move(owned));
     }
     if (wasRoot) to.addRoot(root);
+    // What these objects registered belongs to them, not to the scene they leave.
+    from.context_.moveOwnedTo(tree, to.context_);
 }
 
 void Scene::takeDead(std::vector<std::unique_ptr<GameObject>>& out) {

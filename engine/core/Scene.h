@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneContext.h"
+
 namespace cf {
 
 class GameObject;
@@ -27,6 +29,9 @@ public:
     const std::vector<GameObject*>& rootObjects() const { return roots_; }
     size_t objectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // What this scene's objects register for each other (SceneContext.h); it goes with the scene.
+    SceneContext& context() { return context_; }
+    const SceneContext& context() const { return context_; }
 
 private:
     friend class GameObject;
@@ -51,6 +56,7 @@ private:
     std::string path_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    SceneContext context_;
 };
 
 }  // namespace cf

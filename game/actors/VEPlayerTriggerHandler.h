@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/physics/Physics.h"
 
 namespace cf {
@@ -23,7 +24,7 @@ public:
     static constexpr float kCloseDelay = 5.5f;
     static constexpr float kCloseTime = 3.f;
 
-    static inline Ref<VEPlayerTriggerHandler> instance;
+    static inline SceneSingleton<VEPlayerTriggerHandler> instance;
 
     glm::vec3 startAngle{0.f};
     glm::vec3 openAngle{0.f};

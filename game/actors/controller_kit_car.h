@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -18,7 +19,7 @@ class controller_kit_car : public Behaviour {
 public:
     static constexpr float kStandstillBrake = 100000000.f;
 
-    static inline Ref<controller_kit_car> instance;
+    static inline SceneSingleton<controller_kit_car> instance;
 
     bool zCont = false;
     Ref<GameObject> carCam1;

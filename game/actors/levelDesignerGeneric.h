@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -21,7 +22,7 @@ public:
         static void reflect(Reflector<ld_data>& r);
     };
 
-    static inline Ref<levelDesignerGeneric> instance;
+    static inline SceneSingleton<levelDesignerGeneric> instance;
 
     std::vector<ld_data> levelData;
     bool zOpt = false;  // development: force level zOpt_i

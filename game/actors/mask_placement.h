@@ -3,6 +3,7 @@
 // drawn at random.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -11,8 +12,8 @@ class Reflector;
 
 class mask_placement : public Behaviour {
 public:
-    static inline Ref<GameObject> listMasks;
-    static inline int count = 0;
+    static inline SceneSingleton<GameObject> listMasks;
+    static inline SceneValue<int> count{0};
 
     void awake() override;
 

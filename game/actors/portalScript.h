@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -14,7 +15,7 @@ class Transform;
 
 class portalScript : public Behaviour {
 public:
-    static inline Ref<portalScript> instance;
+    static inline SceneSingleton<portalScript> instance;
 
     std::vector<Ref<Transform>> listFirst;
     std::vector<Ref<Transform>> listSecond;

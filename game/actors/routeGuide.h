@@ -16,6 +16,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "game/play/roadGraph.h"
 
 namespace cf {
@@ -30,7 +31,7 @@ class Transform;
 
 class routeGuide : public Behaviour {
 public:
-    static inline Ref<routeGuide> instance;
+    static inline SceneSingleton<routeGuide> instance;
 
     std::vector<Ref<GameObject>> markers;
     std::vector<Ref<Transform>> players;

@@ -134,8 +134,8 @@ void checkpoints_game::showCash() const {
 }
 
 void checkpoints_game::snapshot(json::Value& out) const {
-    out.set("mode", mode);
-    out.set("state", state);
+    out.set("mode", mode.get());
+    out.set("state", state.get());
     out.set("score", score);
     out.set("dustbin", currentDustbin_ ? currentDustbin_->gameObject().name() : std::string());
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -34,9 +35,9 @@ public:
     static constexpr float kBesideBin = 5.f;    // along the dustbin's right axis
     static constexpr float kInFrontOfBin = 1.2f;  // along its forward axis
 
-    static inline Ref<checkpoints_game> instance;
-    static inline int mode = 2;   // 1 pick-up, 2 pick-up and drop
-    static inline int state = 1;  // 1 sent to a pick-up, 2 sent to the drop point
+    static inline SceneSingleton<checkpoints_game> instance;
+    static inline SceneValue<int> mode{2};   // 1 pick-up, 2 pick-up and drop
+    static inline SceneValue<int> state{1};  // 1 sent to a pick-up, 2 sent to the drop point
 
     Ref<Transform> checkPoint1;
     Ref<Transform> checkPoint2;

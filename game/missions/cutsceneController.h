@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -23,7 +24,7 @@ class cutsceneController : public Behaviour {
 public:
     static constexpr float kHoldSeconds = 5.f;
 
-    static inline Ref<cutsceneController> instance;
+    static inline SceneSingleton<cutsceneController> instance;
 
     Ref<GameObject> cam;
     Ref<Transform> levelsObjects;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -13,7 +14,7 @@ class Reflector;
 
 class destuctions : public Behaviour {
 public:
-    static inline Ref<destuctions> instance;
+    static inline SceneSingleton<destuctions> instance;
 
     Ref<GameObject> typeA;  // its children are the pool, each with a rigid body
     int indexTA = 0;        // the next pool piece

@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -25,7 +26,7 @@ public:
     static constexpr float kStartLift = 1.f;
     static constexpr float kMaxHeightDifference = 1000.f;
 
-    static inline Ref<footsteps_agent> instance;
+    static inline SceneSingleton<footsteps_agent> instance;
 
     Ref<NavMeshAgent> navAgent;
     std::vector<Ref<NavMeshAgent>> listAgents;

@@ -1,9 +1,12 @@
 #pragma once
 // The contact rules of the player's vehicles reach two runs that live in other parts of the
 // game: the tank run (its road mover, its traffic mover and its controller) and the vehicle
-// switch run. Each registers its entry points here while it exists and withdraws them when it
-// goes; an empty entry means that run is not in the scene, and the rule that needs it is skipped.
+// switch run. Each registers its entry points in the active scene's context while it exists; the
+// level takes them with it when it goes. An empty entry means that run is not in the scene, and
+// the rule that needs it is skipped.
 #include <functional>
+
+#include "engine/core/SceneContext.h"
 
 namespace cf {
 
@@ -31,15 +34,11 @@ struct vehicleSwitchContacts {
 
 class missionLinks {
 public:
-    static tankRunContacts& tankRun() {
-        static tankRunContacts links;
-        return links;
-    }
+    static tankRunContacts& tankRun() { return activeSceneContext().findOrEmplace<tankRunContacts>(); }
     static vehicleSwitchContacts& vehicleSwitch() {
-        static vehicleSwitchContacts links;
-        return links;
+        return activeSceneContext().findOrEmplace<vehicleSwitchContacts>();
     }
-    // Tests and scene changes start from nothing registered.
+    // Withdraws every registration of the active scene, as if no run were in it.
     static void reset() {
         tankRun() = {};
         vehicleSwitch() = {};

@@ -96,10 +96,6 @@ protected:
         missions::registerTaxiTypes();
         modes::registerFireTypes();
     }
-    void TearDown() override {
-        missionLinks::reset();
-        LevelTest::TearDown();
-    }
 
     void loadMission(int level, const std::string& levels, const std::string& cutscenes = "") {
         loadLevel(level, missionObjects(levels, cutscenes));

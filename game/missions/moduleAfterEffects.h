@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -21,7 +22,7 @@ class soundManager;
 
 class moduleAfterEffects : public Behaviour {
 public:
-    static inline Ref<moduleAfterEffects> instance;
+    static inline SceneSingleton<moduleAfterEffects> instance;
 
     Ref<soundManager> SM;
     std::vector<Ref<GameObject>> taskParticles;  // 0 the normal effect, 1 the small one

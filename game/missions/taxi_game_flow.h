@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -21,7 +22,7 @@ class levelTransFlyTaxi;
 class taxi_game_flow : public Behaviour {
 public:
     // Set at creation, unconditionally: the newest controller wins.
-    static inline Ref<taxi_game_flow> instance;
+    static inline SceneSingleton<taxi_game_flow> instance;
 
     Ref<GameObject> human_camera;  // carries the smoothFollowPosition that follows the walker
     Ref<GameObject> triggerPlayer;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -24,7 +25,7 @@ public:
     static constexpr int kStagePay = 100;
     static constexpr float kPassDelay = 1.f;
 
-    static inline Ref<vehicleSwitchGame> instance;
+    static inline SceneSingleton<vehicleSwitchGame> instance;
 
     std::vector<Ref<GameObject>> vehicles_;  // 0 driven first, 1 after the switch
     Ref<GameObject> cutscene_go;             // optional: shown at the switch point

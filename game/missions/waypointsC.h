@@ -3,6 +3,7 @@
 // walking order.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -12,7 +13,7 @@ class Transform;
 
 class waypointsC : public Behaviour {
 public:
-    static inline Ref<waypointsC> instance;
+    static inline SceneSingleton<waypointsC> instance;
 
     void awake() override { instance = this; }
 

@@ -4,6 +4,7 @@
 // the path set), counts them down on the counter and passes the level once all are down.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -19,7 +20,7 @@ public:
     static constexpr int kLastSingleEnemyLevel = 8;
     static constexpr float kPassDelay = 1.5f;
 
-    static inline Ref<controllerBikes> instance;
+    static inline SceneSingleton<controllerBikes> instance;
 
     Ref<Transform> parentWayps;  // its children are the paths (at least 8)
     Ref<levelDesignBikes> lDesigner;

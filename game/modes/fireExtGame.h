@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -36,7 +37,7 @@ struct fireEData {
 
 class fireExtGame : public Behaviour {
 public:
-    static inline Ref<fireExtGame> instance;
+    static inline SceneSingleton<fireExtGame> instance;
 
     Ref<GameObject> fireCObject;
     Ref<GameObject> fireParts;

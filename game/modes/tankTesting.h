@@ -97,10 +97,6 @@ protected:
         auto& inputs = engine.addSystem(std::make_unique<InputSystem>());
         input = &static_cast<ScriptInputSource&>(inputs.addSource(std::make_unique<ScriptInputSource>()));
     }
-    void TearDown() override {
-        missionLinks::reset();
-        LevelTest::TearDown();
-    }
     // Loads the run with item `item` selected (sub-mode item + 1) and confirms the objective.
     void openRun(int item = 0) {
         playerPrefz::setCurrentITEM(item);

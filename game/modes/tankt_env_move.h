@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -16,7 +17,7 @@ class GameObject;
 
 class tankt_env_move : public Behaviour {
 public:
-    static inline Ref<tankt_env_move> instance;
+    static inline SceneSingleton<tankt_env_move> instance;
 
     // Child indices inside a road segment.
     static constexpr int kAnchorChild = 3;   // where the following segment begins

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -21,7 +22,7 @@ class particlesController;
 
 class tankt_main_cont : public Behaviour {
 public:
-    static inline Ref<tankt_main_cont> instance;
+    static inline SceneSingleton<tankt_main_cont> instance;
 
     static constexpr float kSpeedStep = 1.f;        // added to both world speeds...
     static constexpr float kSpeedInterval = 5.f;    // ...every this many game seconds

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -13,7 +14,7 @@ class Reflector;
 
 class tankt_traffic : public Behaviour {
 public:
-    static inline Ref<tankt_traffic> instance;
+    static inline SceneSingleton<tankt_traffic> instance;
 
     Ref<Transform> mainTank;  // its forward is "ahead"
     bool forward_b = true;

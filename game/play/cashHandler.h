@@ -3,6 +3,7 @@
 // request (the score fail panel does it once).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -12,7 +13,7 @@ class Text;
 
 class cashHandler : public Behaviour {
 public:
-    static inline Ref<cashHandler> instance;
+    static inline SceneSingleton<cashHandler> instance;
 
     Ref<Text> myCash;
     int thisSessionCash = 0;

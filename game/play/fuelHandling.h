@@ -4,6 +4,7 @@
 // when it runs dry.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -13,7 +14,7 @@ class Image;
 
 class fuelHandling : public Behaviour {
 public:
-    static inline Ref<fuelHandling> instance;
+    static inline SceneSingleton<fuelHandling> instance;
 
     float currentfuel = 1.f;  // 1 is full; no lower bound
     float rateToDecrease = 1.f;

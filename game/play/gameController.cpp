@@ -331,7 +331,7 @@ void gameController::setPosition(Ref<Transform> t) {
 
 void gameController::snapshot(json::Value& out) const {
     out.set("currentLevel", currentLevel);
-    out.set("GamePlayOver", GamePlayOver);
+    out.set("GamePlayOver", GamePlayOver.get());
     out.set("watchVideo", watchVideo);
     out.set("continueOffered", offerOpen_);
 }

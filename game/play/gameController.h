@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -59,9 +60,9 @@ public:
         static void reflect(Reflector<levelsD>& r);
     };
 
-    static inline Ref<gameController> instance;
+    static inline SceneSingleton<gameController> instance;
     // True from the moment a level ends (pass, fail or continue offer) until a continue resumes it.
-    static inline bool GamePlayOver = false;
+    static inline SceneValue<bool> GamePlayOver{false};
 
     std::vector<levelsD> LD;  // entry m describes mode m + 1
     Ref<gameUIController> ui_controller;

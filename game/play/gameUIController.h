@@ -12,6 +12,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/ui/Sprite.h"
 
 namespace cf {
@@ -39,7 +40,7 @@ public:
         static void reflect(Reflector<thisGameButtons>& r);
     };
 
-    static inline Ref<gameUIController> instance;
+    static inline SceneSingleton<gameUIController> instance;
 
     Ref<Text> timeText;
     std::vector<Ref<GameObject>> GP_things;

@@ -138,8 +138,6 @@ protected:
         engine.scenes().setBuildList({"scenes/0.json", "scenes/1.json", "scenes/2.json", "scenes/3.json"});
     }
     void TearDown() override {
-        levelLinks::tankRun().reset();
-        levelLinks::banner().reset();
         PlayerPrefs::close();
     }
 

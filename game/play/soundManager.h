@@ -11,6 +11,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -20,7 +21,7 @@ class AudioSource;
 
 class soundManager : public Behaviour {
 public:
-    static inline Ref<soundManager> instance;
+    static inline SceneSingleton<soundManager> instance;
 
     std::vector<AssetRef<AudioClip>> taskClips;
     Ref<AudioSource> taskCompAS;

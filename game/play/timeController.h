@@ -4,6 +4,7 @@
 // out. Idle until a mode starts it; the modes also flip `start` directly.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -19,7 +20,7 @@ public:
     // Seeded by the level controller at level creation; kept across scenes until the next seed.
     static inline float time = 100.f;
     static inline int timeI = 100;  // `time` truncated toward zero, what the HUD shows
-    static inline Ref<timeController> instance;
+    static inline SceneSingleton<timeController> instance;
 
     bool start = false;  // counting
     Ref<GameObject> timerUI;

@@ -1,6 +1,10 @@
 #pragma once
 // Process-wide globals: they live in memory only and start from the same defaults at every launch,
-// so music and sound are both on again whenever the game starts.
+// so music and sound are both on again whenever the game starts. The few that describe the level
+// being played (its player object, its objective, whether play has begun) live in the active
+// scene's context instead: they read their defaults again in every new level. The opening
+// cutscene's flag stays process-wide on purpose: once seen, it is not shown again until the
+// game is launched anew.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -17,7 +22,7 @@ class Transform;
 
 class statics_ {
 public:
-    static inline Ref<GameObject> currentPlayer;
+    static inline SceneSingleton<GameObject> currentPlayer;
     static inline int totalLevels = 10;
     static inline int scene_number_mainMenu = 1;
     static inline int scene_number_levelSelection = 2;
@@ -27,13 +32,13 @@ public:
     static inline bool sound = true;
     static inline float UNI_VOLUME = 0.5f;
     static inline bool AUTO_FIRE = false;
-    static inline std::string levelObjective;
+    static inline SceneValue<std::string> levelObjective;
     static inline bool startCutscene1 = false;
     static inline int _currentWeaponDamage = 4;
     static inline int _currentWeaponStaminaCost = 1;
     static inline glm::vec3 playerlastPosition{0.f};
     static inline glm::quat playerlastRotation{0.f, 0.f, 0.f, 0.f};
-    static inline bool GAMEPLAY_STARTED = false;
+    static inline SceneValue<bool> GAMEPLAY_STARTED{false};
 
     // Copies the world position, then the world rotation, of d onto s.
     static void posRotSet(Transform& s, const Transform& d);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace cf {
 
@@ -28,7 +29,7 @@ public:
     static void reflect(Reflector<unsavedProgressNotice>& r);
 
 private:
-    static inline Ref<unsavedProgressNotice> instance_;
+    static inline SceneSingleton<unsavedProgressNotice> instance_;
 };
 
 }  // namespace cf
