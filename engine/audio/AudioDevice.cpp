@@ -19,6 +19,8 @@ struct Voice {
     double position = 0.0;  // seconds into the clip
     bool paused = false;
     float gain = 0.f;       // last gain sent to the backend
+    float distance = 1.f;   // attenuation by the distance to the listener, 0..1
+    float pan = 0.f;        // last pan sent to the backend
 };
 
 struct Device {
@@ -42,7 +44,7 @@ float gainOf(const Voice& v) {
     const VoiceRequest& r = v.request;
     if (r.mute) return 0.f;
     const float group = r.mixer ? r.mixer->groupGain(r.group) : 1.f;
-    return r.volume * group * device().listenerVolume;
+    return r.volume * group * v.distance * device().listenerVolume;
 }
 
 bool pausedOnDevice(const Voice& v) { return v.paused || device().listenerPaused; }
@@ -73,7 +75,7 @@ VoiceId AudioDevice::play(VoiceRequest request) {
     Voice& v = d.voices[id];
     v.request = std::move(request);
     v.gain = gainOf(v);
-    d.backend->start(id, v.request.clip, v.gain, v.request.loop);
+    d.backend->start(id, v.request.clip, v.gain, v.request.pitch, v.request.loop);
     if (d.listenerPaused) d.backend->setPaused(id, true);
     return id;
 }
@@ -98,7 +100,23 @@ void AudioDevice::setVolume(VoiceId voice, float volume) {
 }
 
 void AudioDevice::setPitch(VoiceId voice, float pitch) {
-    if (Voice* v = find(voice)) v->request.pitch = sanitized(pitch, -3.f, 3.f, v->request.pitch);
+    Voice* v = find(voice);
+    if (!v) return;
+    const float before = v->request.pitch;
+    v->request.pitch = sanitized(pitch, -3.f, 3.f, before);
+    if (v->request.pitch != before) device().backend->setPitch(voice, v->request.pitch);
+}
+
+void AudioDevice::setSpatial(VoiceId voice, float attenuation, float pan) {
+    Voice* v = find(voice);
+    if (!v) return;
+    v->distance = sanitized(attenuation, 0.f, 1.f, v->distance);
+    sendGain(voice, *v);
+    pan = sanitized(pan, -1.f, 1.f, v->pan);
+    if (pan != v->pan) {
+        v->pan = pan;
+        device().backend->setPan(voice, pan);
+    }
 }
 
 void AudioDevice::setMute(VoiceId voice, bool mute) {
@@ -177,7 +195,8 @@ void AudioDevice::setBackend(std::unique_ptr<AudioBackend> backend) {
     d.backend = std::move(backend);
     // The new device starts each voice from its beginning; the clock keeps its place.
     for (const auto& [id, v] : d.voices) {
-        d.backend->start(id, v.request.clip, v.gain, v.request.loop);
+        d.backend->start(id, v.request.clip, v.gain, v.request.pitch, v.request.loop);
+        if (v.pan != 0.f) d.backend->setPan(id, v.pan);
         if (pausedOnDevice(v)) d.backend->setPaused(id, true);
     }
 }

@@ -36,6 +36,9 @@ public:
     static void setPitch(VoiceId voice, float pitch);
     static void setMute(VoiceId voice, bool mute);
     static void setLoop(VoiceId voice, bool loop);
+    // Where the voice is heard from: `attenuation` (0..1) scales its gain for the distance to
+    // the listener, `pan` (-1 left .. 1 right) places it between the speakers.
+    static void setSpatial(VoiceId voice, float attenuation, float pan);
 
     // Started, not stopped, not paused, and its clip not over. A voice held by the listener's
     // pause still plays: it resumes where it was.

@@ -126,6 +126,27 @@ TEST_F(AudioDeviceTest, GainFollowsVolumeMuteListenerAndMixer) {
     EXPECT_FLOAT_EQ(gain(), 0.f);
 }
 
+TEST_F(AudioDeviceTest, PitchAndPlaceReachTheBackend) {
+    const VoiceId v = AudioDevice::play(request(1.f, 0.8f, true));
+    auto voice = [&] { return out().voices().at(v); };
+    EXPECT_FLOAT_EQ(voice().pitch, 0.8f);
+    AudioDevice::setPitch(v, 1.7f);
+    EXPECT_FLOAT_EQ(voice().pitch, 1.7f);
+    AudioDevice::setPitch(v, 9.f);
+    EXPECT_FLOAT_EQ(voice().pitch, 3.f) << "clamped";
+    AudioDevice::setSpatial(v, 0.25f, -0.5f);
+    EXPECT_FLOAT_EQ(voice().gain, 0.25f);
+    EXPECT_FLOAT_EQ(voice().pan, -0.5f);
+    AudioDevice::setVolume(v, 0.5f);
+    EXPECT_FLOAT_EQ(voice().gain, 0.125f) << "distance and volume multiply";
+    AudioDevice::setSpatial(v, std::numeric_limits<float>::quiet_NaN(), 4.f);
+    EXPECT_FLOAT_EQ(voice().gain, 0.125f) << "a bad distance keeps the last one";
+    EXPECT_FLOAT_EQ(voice().pan, 1.f);
+    AudioDevice::setBackend(std::make_unique<HeadlessAudioBackend>());
+    EXPECT_FLOAT_EQ(voice().pitch, 3.f) << "a new device gets the pitch";
+    EXPECT_FLOAT_EQ(voice().pan, 1.f) << "and the place";
+}
+
 TEST_F(AudioDeviceTest, BadFrameTimesDoNotMoveTheClock) {
     const VoiceId v = AudioDevice::play(request(1.f));
     AudioDevice::advance(-5.f);

@@ -7,6 +7,11 @@
 
 namespace cf {
 
+void AudioListener::onEnable() { current = this; }
+void AudioListener::onDisable() {
+    if (current.get() == this) current = nullptr;
+}
+
 float AudioListener::volume() { return AudioDevice::listenerVolume(); }
 
 void AudioListener::setVolume(float v) {

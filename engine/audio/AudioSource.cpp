@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/CoreLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
@@ -38,6 +39,10 @@ VoiceId AudioSource::startVoice(const std::shared_ptr<const AudioClip>& c, float
     }
     const VoiceId id = AudioDevice::play(std::move(request));
     if (id != 0 && paused_) AudioDevice::setPaused(id, true);
+    if (id != 0 && spatialBlend > 0.f) {
+        place();
+        AudioDevice::setSpatial(id, distanceGain_, pan_);
+    }
     return id;
 }
 
@@ -133,6 +138,32 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
 }
 
+void AudioSource::place() {
+    const float blend = std::clamp(spatialBlend, 0.f, 1.f);
+    const AudioListener* listener = AudioListener::current.get();
+    if (blend <= 0.f || !listener) {
+        distanceGain_ = 1.f;
+        pan_ = 0.f;
+        return;
+    }
+    const glm::vec3 local = listener->transform().inverseTransformPoint(transform().position());
+    const float distance = glm::length(local);
+    const float nearest = std::max(minDistance, 0.01f);
+    float placed = 1.f;
+    if (distance >= std::max(maxDistance, nearest)) placed = 0.f;
+    else if (distance > nearest) placed = nearest / distance;
+    const float side = distance > 1e-3f ? std::clamp(local.x / distance, -1.f, 1.f) : 0.f;
+    distanceGain_ = 1.f + (placed - 1.f) * blend;
+    pan_ = side * blend;
+}
+
+void AudioSource::lateUpdate() {
+    if (spatialBlend <= 0.f || (voice_ == 0 && oneShots_.empty())) return;
+    place();
+    AudioDevice::setSpatial(voice_, distanceGain_, pan_);
+    for (const OneShot& s : oneShots_) AudioDevice::setSpatial(s.voice, distanceGain_, pan_);
+}
+
 void AudioSource::onDisable() { stop(); }
 void AudioSource::onDestroy() { stop(); }
 
@@ -150,6 +181,9 @@ void AudioSource::reflect(Reflector<AudioSource>& r) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mixer", &AudioSource::mixer)
         .field("mixerGroup", &AudioSource::mixerGroup)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause)

@@ -8,6 +8,11 @@
 //
 // Output goes through a mixer group when `mixer` is set ("Music", "FX": their volume
 // parameters then scale it), and always through the global listener volume.
+//
+// With `spatialBlend` above 0 the source is heard from where its object is, relative to the
+// scene's AudioListener: full volume within `minDistance`, falling off as minDistance/distance
+// beyond it and silent past `maxDistance`, and panned to the side it is on. 0 is flat (the
+// interface, music), 1 fully placed; between them the two mix.
 
 #include <algorithm>
 #include <memory>
@@ -31,6 +36,9 @@ public:
     AssetRef<AudioMixer> mixer;
     std::string mixerGroup = "Master";
     bool playOnAwake = true;
+    float spatialBlend = 0.f;
+    float minDistance = 1.f;
+    float maxDistance = 500.f;
 
     ~AudioSource() override;
 
@@ -41,6 +49,7 @@ public:
     void pause();    // holds them where they are
     void unPause();
     bool isPlaying() const;  // the clip or a one-shot; false while paused
+    bool isPaused() const { return paused_; }
     float time() const;      // seconds into the clip
 
     void setClip(std::shared_ptr<const AudioClip> c);
@@ -53,7 +62,12 @@ public:
     bool mute() const { return mute_; }
     void setMute(bool on);
 
+    // The attenuation (0..1) and pan (-1..1) heard now; 1 and 0 for a flat source.
+    float distanceGain() const { return distanceGain_; }
+    float pan() const { return pan_; }
+
     void onEnable() override;
+    void lateUpdate() override;
     void onDisable() override;
     void onDestroy() override;
     void snapshot(json::Value& out) const override;
@@ -67,6 +81,10 @@ private:
     VoiceId startVoice(const std::shared_ptr<const AudioClip>& c, float volumeScale, bool looped);
     bool mayPlay(const char* what) const;
     void forgetEnded() const;
+    void place();  // spatial attenuation and pan from the listener, onto every voice
+
+    float distanceGain_ = 1.f;
+    float pan_ = 0.f;
 
     float volume_ = 1.f;
     float pitch_ = 1.f;

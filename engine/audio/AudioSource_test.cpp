@@ -175,6 +175,38 @@ TEST_F(AudioSourceTest, TheListenerScalesEveryVoiceAndItsPauseHoldsThemAll) {
     EXPECT_EQ(framesWhilePlaying(s), 30);
 }
 
+TEST_F(AudioSourceTest, APlacedSourceIsHeardFromWhereItIsRelativeToTheListener) {
+    GameObject& ears = GameObject::create("Camera");
+    ears.addComponent<AudioListener>();
+    ears.transform().setRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));  // facing +x
+    AudioSource& s = source(1.f);
+    s.spatialBlend = 1.f;
+    s.minDistance = 2.f;
+    s.maxDistance = 50.f;
+    s.setLoop(true);
+    s.play();
+    struct Case { const char* where; glm::vec3 at; float gain, pan; };
+    for (const Case c : {Case{"within the near distance", {1, 0, 0}, 1.f, 0.f},
+                         Case{"ahead, four times as far", {8, 0, 0}, 0.25f, 0.f},
+                         Case{"on the listener's left", {0, 0, 4}, 0.5f, -1.f},
+                         Case{"on its right", {0, 0, -4}, 0.5f, 1.f},
+                         Case{"past the far distance", {60, 0, 0}, 0.f, 0.f}}) {
+        s.transform().setPosition(c.at);
+        frame();
+        EXPECT_NEAR(onlyGain(), c.gain, 1e-4f) << c.where;
+        EXPECT_NEAR(out().voices().begin()->second.pan, c.pan, 1e-4f) << c.where;
+    }
+    s.spatialBlend = 0.5f;
+    s.transform().setPosition({0, 0, -4});
+    frame();
+    EXPECT_NEAR(onlyGain(), 0.75f, 1e-4f) << "half placed: half way between flat and placed";
+    EXPECT_NEAR(s.pan(), 0.5f, 1e-4f);
+    GameObject::destroy(ears);
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(onlyGain(), 1.f) << "without a listener every source is flat";
+}
+
 TEST_F(AudioSourceTest, DisabledSourcesDoNotPlayAndStopWhenDisabled) {
     AudioSource& s = source(1.f);
     s.play();

@@ -20,7 +20,38 @@ int mixVolume(float gain) {
     return static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 
+// The channel's buffer is replaced by the recording read at the voice's pitch. Runs on the
+// mixer's thread for every buffer of the channel.
+void SDLCALL resample(int, void* stream, int bytes, void* data) {
+    static_cast<SdlMixerBackend::Resampler*>(data)->read(static_cast<std::int16_t*>(stream), bytes / 4);
+}
+
 }  // namespace
+
+void SdlMixerBackend::Resampler::read(std::int16_t* out, int outFrames) {
+    const double step = std::fabs(static_cast<double>(pitch.load(std::memory_order_relaxed)));
+    const double length = count;
+    double at = position;
+    for (int k = 0; k < outFrames; ++k) {
+        if (at >= length) {
+            if (!loop || count == 0) {
+                std::fill(out + 2 * k, out + 2 * outFrames, std::int16_t{0});
+                break;
+            }
+            at = std::fmod(at, length);
+        }
+        const auto i = static_cast<std::uint32_t>(at);
+        const std::uint32_t j = i + 1 < count ? i + 1 : (loop ? 0 : i);
+        const float t = static_cast<float>(at - i);
+        for (int c = 0; c < 2; ++c) {
+            const float a = frames[2 * i + c], b = frames[2 * j + c];
+            out[2 * k + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * t));
+        }
+        at += step;
+    }
+    position = at;
+    shownPosition.store(at, std::memory_order_relaxed);
+}
 
 void SdlMixerBackend::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
@@ -35,7 +66,11 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
         return nullptr;
     }
     auto backend = std::make_unique<SdlMixerBackend>(Passkey{});
-    backend->channelOwner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(startChannels)), 0);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    backend->pitches_ = Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels == 2;
+    if (!backend->pitches_) Log::error("audio: the device is not 16-bit stereo; sounds play at their recorded pitch");
+    backend->growChannels(startChannels);
     return backend;
 }
 
@@ -63,17 +98,23 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
     return it->second.get();
 }
 
+void SdlMixerBackend::growChannels(int count) {
+    const auto have = static_cast<std::size_t>(Mix_AllocateChannels(count));
+    channelOwner_.resize(have, 0);
+    while (resamplers_.size() < have) resamplers_.push_back(std::make_unique<Resampler>());
+}
+
 int SdlMixerBackend::freeChannel() {
     int channel = Mix_GroupAvailable(-1);
     const int have = static_cast<int>(channelOwner_.size());
     if (channel < 0 && have < maxChannels) {
-        channelOwner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(std::min(have * 2, maxChannels))), 0);
+        growChannels(std::min(have * 2, maxChannels));
         channel = Mix_GroupAvailable(-1);
     }
     return channel;
 }
 
-void SdlMixerBackend::start(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, float gain,
+void SdlMixerBackend::start(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, float gain, float pitch,
                             bool loop) {
     Mix_Chunk* chunk = clip ? chunkFor(*clip) : nullptr;
     if (!chunk) return;
@@ -81,9 +122,47 @@ void SdlMixerBackend::start(VoiceId voice, const std::shared_ptr<const AudioClip
     if (channel < 0) return;  // every channel busy: this voice stays silent
     // The level goes on first, so the sound is never heard at the channel's previous level.
     Mix_Volume(channel, mixVolume(gain));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
+    if (pitches_) {
+        // A free channel has no effects left (SDL_mixer drops them when a channel ends), and
+        // registering takes the mixer's lock, which publishes these fields to its thread.
+        Resampler& r = *resamplers_[static_cast<std::size_t>(channel)];
+        r.frames = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+        r.count = chunk->alen / 4;
+        r.loop = loop;
+        r.position = 0.0;
+        r.pitch.store(pitch, std::memory_order_relaxed);
+        r.shownPosition.store(0.0, std::memory_order_relaxed);
+        if (Mix_RegisterEffect(channel, resample, nullptr, &r) == 0) {
+            Log::error(std::string("audio: no pitch for ") + clip->name() + ": " + Mix_GetError());
+        }
+    }
+    if (Mix_PlayChannel(channel, chunk, loop || pitches_ ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(channel);
+        return;
+    }
     channels_[voice] = channel;
     channelOwner_[static_cast<std::size_t>(channel)] = voice;
+}
+
+double SdlMixerBackend::readPosition(VoiceId voice) const {
+    const int channel = channelOf(voice);
+    return channel < 0 ? 0.0 : resamplers_[static_cast<std::size_t>(channel)]->shownPosition.load(std::memory_order_relaxed);
+}
+
+void SdlMixerBackend::setPitch(VoiceId voice, float pitch) {
+    if (const int channel = channelOf(voice); channel >= 0)
+        resamplers_[static_cast<std::size_t>(channel)]->pitch.store(pitch, std::memory_order_relaxed);
+}
+
+void SdlMixerBackend::setPan(VoiceId voice, float pan) {
+    const int channel = channelOf(voice);
+    if (channel < 0) return;
+    // Full on the near side, fading on the far one; the centre keeps both at full, which also
+    // takes SDL_mixer's panning effect off the channel.
+    const float p = std::clamp(pan, -1.f, 1.f);
+    const auto left = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p)));
+    const auto right = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + p)));
+    Mix_SetPanning(channel, left, right);
 }
 
 int SdlMixerBackend::channelOf(VoiceId voice) const {
