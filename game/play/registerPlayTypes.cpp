@@ -3,12 +3,16 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
+#include "game/play/buttonClicks.h"
 #include "game/play/cashHandler.h"
+#include "game/play/fireCrackle.h"
+#include "game/play/footsteps.h"
 #include "game/play/fuelHandling.h"
 #include "game/play/gameController.h"
 #include "game/play/gameUIController.h"
 #include "game/play/soundManager.h"
 #include "game/play/timeController.h"
+#include "game/play/vehicleSounds.h"
 
 namespace cf::play {
 
@@ -28,6 +32,10 @@ void registerTypes() {
     TypeRegistry::add<cashHandler>("cashHandler");
     TypeRegistry::add<fuelHandling>("fuelHandling");
     TypeRegistry::add<soundManager>("soundManager");
+    TypeRegistry::add<vehicleSounds>("vehicleSounds");
+    TypeRegistry::add<fireCrackle>("fireCrackle");
+    TypeRegistry::add<footsteps>("footsteps");
+    TypeRegistry::add<buttonClicks>("buttonClicks");
 }
 
 }  // namespace cf::play

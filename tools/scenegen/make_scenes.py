@@ -24,6 +24,7 @@ sys.path.insert(0, str(HERE))
 import effects  # noqa: E402  (found through the path above)
 import look  # noqa: E402
 import shops  # noqa: E402
+import sounds  # noqa: E402
 
 
 def text_of(scene):
@@ -37,7 +38,7 @@ def outputs():
         module = importlib.import_module(mode)
         scene = json.loads(json.dumps(spine))
         scene["name"] = "gameplay_" + mode
-        yield SCENES / ("3_gameplay_" + mode + ".json"), look.dress(effects.dress(module.build(scene), mode), mode)
+        yield SCENES / ("3_gameplay_" + mode + ".json"), sounds.dress(look.dress(effects.dress(module.build(scene), mode), mode), mode)
         # Every mode's level selection is written from the shared one, the fire missions' own too.
         own = module.level_selection(json.loads(json.dumps(selection))) if hasattr(module, "level_selection") \
             else json.loads(json.dumps(selection))

@@ -1,0 +1,28 @@
+#pragma once
+// Every button of the scene clicks: when this starts, each Button found in the scene (shown or
+// hidden) gets a listener that plays `source` on a click the button takes. Buttons whose own
+// calls already play a click ("playButtonSound") are left as they are, so none clicks twice.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace cf {
+
+template <class T>
+class Reflector;
+class AudioSource;
+
+class buttonClicks : public Behaviour {
+public:
+    Ref<AudioSource> source;
+
+    void start() override;
+
+    int buttonsHeard() const { return heard_; }
+
+    static void reflect(Reflector<buttonClicks>& r);
+
+private:
+    int heard_ = 0;
+};
+
+}  // namespace cf
