@@ -87,7 +87,9 @@ void levelSelection::init1() {
             if (button && button->onClick.empty()) {
                 const int level = k + 1;
                 button->onClick.addListener([self, level] {
-                    if (self) self->levelPlay(level);
+                    if (!self) return;
+                    self->playButtonSound();
+                    self->levelPlay(level);
                 });
             }
             if (button) button->setInteractable(true);

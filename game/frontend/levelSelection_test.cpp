@@ -108,6 +108,7 @@ TEST_F(LevelSelectionTest, ChoosingALevelStoresItThenLoadsThenAsksForTheIntersti
     show(10);
     screen->OpenShopAfterPlay = false;
     click("Levels/Level7");
+    EXPECT_TRUE(find("ButtonClick")->getComponent<AudioSource>()->isPlaying()) << "a level button clicks like the rest";
     EXPECT_EQ(PlayerPrefs::getInt("CURRENTLEVEL1"), 7);
     ASSERT_EQ(ads->interstitials.size(), 1u);
     EXPECT_EQ(ads->interstitials[0].placement, PlaceholderName::LvlSelectNext);

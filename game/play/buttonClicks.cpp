@@ -20,7 +20,8 @@ bool clicksAlready(const Button& b) {
 void buttonClicks::start() {
     heard_ = 0;
     for (Button* b : GameObject::findObjectsOfType<Button>(true)) {
-        if (clicksAlready(*b)) continue;
+        // Buttons that outlive the level (kept across loads) would gather one listener per level.
+        if (&b->gameObject().scene() != &gameObject().scene() || clicksAlready(*b)) continue;
         b->onClick.addListener([click = source] {
             if (click && click->isActiveAndEnabled()) click->play();
         });

@@ -1,7 +1,8 @@
 #pragma once
-// Every button of the scene clicks: when this starts, each Button found in the scene (shown or
+// Every button of the scene clicks: when this starts, each Button of its own scene (shown or
 // hidden) gets a listener that plays `source` on a click the button takes. Buttons whose own
-// calls already play a click ("playButtonSound") are left as they are, so none clicks twice.
+// calls already play a click ("playButtonSound") are left as they are, so none clicks twice,
+// and so are buttons kept across scene loads.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 

@@ -273,6 +273,9 @@ TEST_F(LevelSoundsTest, EveryButtonClicksOnceIncludingHiddenOnes) {
     GameObject& panel = GameObject::create("Panel", &canvas.transform());
     auto* resume = GameObject::create("ResumeButton", &panel.transform()).addComponent<Button>();
     panel.setActive(false);
+    GameObject& kept = GameObject::create("NewGamesCanvas");
+    auto* keptButton = kept.addComponent<Button>();
+    GameObject::dontDestroyOnLoad(kept);
     auto* clicker = GameObject::create("Clicks").addComponent<buttonClicks>();
     clicker->source = click;
     // A button that already clicks through its own call is not given a second click.
@@ -288,6 +291,7 @@ TEST_F(LevelSoundsTest, EveryButtonClicksOnceIncludingHiddenOnes) {
     EXPECT_EQ(resume->click(), "");
     EXPECT_TRUE(click->isPlaying()) << "a button that was hidden at the start clicks too";
     EXPECT_EQ(menu->onClick.listenerCount(), 0u);
+    EXPECT_EQ(keptButton->onClick.listenerCount(), 0u) << "a button kept across loads is the level's business no more";
 }
 
 }  // namespace
