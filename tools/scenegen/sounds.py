@@ -46,7 +46,7 @@ def loop_source(clip, group, volume, near, far, blend=1.0):
             "mixer": MIXER, "mixerGroup": group, "spatialBlend": blend, "minDistance": near, "maxDistance": far}
 
 
-def vehicle_sounds(o, siren):
+def vehicle_sounds(o, siren, tuning=None):
     key = o.get("id") or o["name"]
     engine_id, siren_id = key + "EngineNote", key + "Siren"
     # The player's own vehicle is where the camera is: mostly flat, a little placed, so another
@@ -54,6 +54,7 @@ def vehicle_sounds(o, siren):
     kids = [obj("EngineNote", id=engine_id, components=[
         loop_source("sounds/engine_loop.wav", "Vehicles", 0.35, 12, 150, blend=0.6)])]
     note = {"type": "vehicleSounds", "engine": ref(engine_id, "AudioSource")}
+    note.update(tuning or {})
     if siren:
         kids.append(obj("Siren", id=siren_id, components=[
             loop_source("sounds/siren_loop.wav", "Vehicles", 0.55, 15, 250, blend=0.6)]))
@@ -61,7 +62,15 @@ def vehicle_sounds(o, siren):
     return obj("Sounds", components=[note], children=kids)
 
 
+# A motorbike revs higher and lighter than a truck.
+BIKE = {"idlePitch": 1.0, "topPitch": 2.6, "idleVolume": 0.3, "topVolume": 0.8, "topSpeed": 80}
+
+
 def is_driven(o):
+    """The vehicles the player drives: the fire engines and cars the modules place as the
+    player's, and the player's bike."""
+    if o.get("id") == "playerBike":
+        return True
     return o.get("prefab") in DRIVEN and (str(o.get("id", "")).startswith("vehicle") or o.get("tag") == "Player")
 
 
@@ -89,7 +98,8 @@ def dress(scene, mode):
     for o in list(_walk(objects)):
         kids = o.get("children", [])
         if is_driven(o) and not any(k.get("name") == "Sounds" for k in kids):
-            _children(o).append(vehicle_sounds(o, siren=o.get("prefab") == "prefabs/fire_engine.json"))
+            _children(o).append(vehicle_sounds(o, siren=o.get("prefab") == "prefabs/fire_engine.json",
+                                               tuning=BIKE if o.get("id") == "playerBike" else None))
         if o.get("prefab") == "prefabs/walker.json" and not any(k.get("name") == "Feet" for k in kids):
             _children(o).append(footstep_sounds(o))
         if _has(o, "Camera") and not _has(o, "AudioListener"):
