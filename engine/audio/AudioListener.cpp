@@ -4,12 +4,18 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/CoreLog.h"
+#include "engine/core/GameObject.h"
 
 namespace cf {
 
 void AudioListener::onEnable() { current = this; }
 void AudioListener::onDisable() {
-    if (current.get() == this) current = nullptr;
+    if (current.get() != this) return;
+    // Cameras take turns: when the one in use goes, the ears move to another that is still on.
+    AudioListener* next = nullptr;
+    for (AudioListener* l : GameObject::findObjectsOfType<AudioListener>())
+        if (l != this && l->isActiveAndEnabled()) next = l;
+    current = next;
 }
 
 float AudioListener::volume() { return AudioDevice::listenerVolume(); }

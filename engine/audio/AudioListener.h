@@ -4,7 +4,7 @@
 // full-screen pause the game's sound this way). Neither changes when scenes change.
 //
 // Placed on an object (the camera), it is where 3D sources are heard from: the last one enabled
-// in the level is `current`.
+// in the level is `current`, and when it goes another one still enabled takes over.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneSingleton.h"

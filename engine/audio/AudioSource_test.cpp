@@ -201,6 +201,16 @@ TEST_F(AudioSourceTest, APlacedSourceIsHeardFromWhereItIsRelativeToTheListener) 
     frame();
     EXPECT_NEAR(onlyGain(), 0.75f, 1e-4f) << "half placed: half way between flat and placed";
     EXPECT_NEAR(s.pan(), 0.5f, 1e-4f);
+    GameObject& otherEars = GameObject::create("SecondCamera");
+    otherEars.addComponent<AudioListener>();
+    otherEars.transform().setPosition({0, 0, -4});
+    otherEars.setActive(false);
+    otherEars.setActive(true);  // now the current one
+    frame();
+    EXPECT_NEAR(onlyGain(), 1.f, 1e-4f) << "heard from the second camera, right beside it";
+    otherEars.setActive(false);
+    frame();
+    EXPECT_NEAR(onlyGain(), 0.75f, 1e-4f) << "back to the first camera when the second goes";
     GameObject::destroy(ears);
     frame();
     frame();
