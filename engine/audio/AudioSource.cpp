@@ -170,6 +170,8 @@ void AudioSource::onDestroy() { stop(); }
 void AudioSource::snapshot(json::Value& out) const {
     out.set("playing", isPlaying());
     out.set("volume", volume());
+    // Most sources play as recorded; the ones that change pitch (engine notes) show it.
+    if (pitch_ != 1.f) out.set("pitch", pitch_);
 }
 
 void AudioSource::reflect(Reflector<AudioSource>& r) {

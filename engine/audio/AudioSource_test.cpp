@@ -252,9 +252,12 @@ TEST_F(AudioSourceTest, SnapshotShowsPlayingAndVolume) {
     s.snapshot(entry);
     EXPECT_FALSE(entry.getBool("playing", true));
     EXPECT_NEAR(entry.getDouble("volume"), 0.3, 1e-6);
+    EXPECT_FALSE(entry.contains("pitch")) << "a source at its recorded pitch does not mention it";
     s.play();
+    s.setPitch(1.5f);
     s.snapshot(entry);
     EXPECT_TRUE(entry.getBool("playing"));
+    EXPECT_NEAR(entry.getDouble("pitch"), 1.5, 1e-6);
 }
 
 void writeMixer(const std::filesystem::path& file) {
