@@ -23,7 +23,8 @@ int mixVolume(float gain) {
 // The channel's buffer is replaced by the recording read at the voice's pitch. Runs on the
 // mixer's thread for every buffer of the channel.
 void SDLCALL resample(int, void* stream, int bytes, void* data) {
-    static_cast<SdlMixerBackend::Resampler*>(data)->read(static_cast<std::int16_t*>(stream), bytes / 4);
+    auto* r = static_cast<SdlMixerBackend::Resampler*>(data);
+    r->read(static_cast<std::int16_t*>(stream), bytes / (2 * r->channels));
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ void SdlMixerBackend::Resampler::read(std::int16_t* out, int outFrames) {
     for (int k = 0; k < outFrames; ++k) {
         if (at >= length) {
             if (!loop || count == 0) {
-                std::fill(out + 2 * k, out + 2 * outFrames, std::int16_t{0});
+                std::fill(out + channels * k, out + channels * outFrames, std::int16_t{0});
                 break;
             }
             at = std::fmod(at, length);
@@ -43,9 +44,9 @@ void SdlMixerBackend::Resampler::read(std::int16_t* out, int outFrames) {
         const auto i = static_cast<std::uint32_t>(at);
         const std::uint32_t j = i + 1 < count ? i + 1 : (loop ? 0 : i);
         const float t = static_cast<float>(at - i);
-        for (int c = 0; c < 2; ++c) {
-            const float a = frames[2 * i + c], b = frames[2 * j + c];
-            out[2 * k + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * t));
+        for (int c = 0; c < channels; ++c) {
+            const float a = frames[channels * i + c], b = frames[channels * j + c];
+            out[channels * k + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * t));
         }
         at += step;
     }
@@ -68,8 +69,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
     auto backend = std::make_unique<SdlMixerBackend>(Passkey{});
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    backend->pitches_ = Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels == 2;
-    if (!backend->pitches_) Log::error("audio: the device is not 16-bit stereo; sounds play at their recorded pitch");
+    backend->pitches_ = Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels > 0;
+    backend->deviceChannels_ = std::max(channels, 1);
+    if (!backend->pitches_) Log::error("audio: the device does not take 16-bit samples; sounds play at their recorded pitch");
     backend->growChannels(startChannels);
     return backend;
 }
@@ -127,7 +129,8 @@ void SdlMixerBackend::start(VoiceId voice, const std::shared_ptr<const AudioClip
         // registering takes the mixer's lock, which publishes these fields to its thread.
         Resampler& r = *resamplers_[static_cast<std::size_t>(channel)];
         r.frames = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-        r.count = chunk->alen / 4;
+        r.channels = deviceChannels_;
+        r.count = chunk->alen / static_cast<Uint32>(2 * deviceChannels_);
         r.loop = loop;
         r.position = 0.0;
         r.pitch.store(pitch, std::memory_order_relaxed);

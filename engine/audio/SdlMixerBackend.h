@@ -41,7 +41,7 @@ public:
 
     // The mixer channel a voice sounds on, -1 when it is silent (no file, or no channel free).
     int channelOf(VoiceId voice) const;
-    // Whether voices are played through the pitch effect (the device gave 16-bit stereo).
+    // Whether voices are played through the pitch effect (the device took 16-bit samples).
     bool pitches() const { return pitches_; }
     // Frames the pitch effect has read of a voice's sound so far (its place in the recording).
     double readPosition(VoiceId voice) const;
@@ -50,13 +50,14 @@ public:
     // is halted (before the effect is registered, under SDL_mixer's lock); then only the mixer's
     // thread touches `position`, and `pitch` crosses threads atomically.
     struct Resampler {
-        const std::int16_t* frames = nullptr;  // interleaved stereo, the chunk's own buffer
-        std::uint32_t count = 0;               // stereo frames
+        const std::int16_t* frames = nullptr;  // interleaved, the chunk's own buffer
+        std::uint32_t count = 0;               // frames (a sample for each channel)
+        int channels = 2;                      // the device's
         bool loop = false;
         double position = 0.0;
         std::atomic<float> pitch{1.f};
         std::atomic<double> shownPosition{0.0};  // for readPosition, published per buffer
-        // The next `outFrames` stereo frames at the pitch: linear interpolation, no locks, no
+        // The next `outFrames` frames at the pitch: linear interpolation, no locks, no
         // allocation. Past the end: round again when looping, else silence.
         void read(std::int16_t* out, int outFrames);
     };
@@ -84,6 +85,7 @@ private:
     std::vector<VoiceId> channelOwner_;  // per channel: the voice that last started there
     std::vector<std::unique_ptr<Resampler>> resamplers_;  // per channel; stable addresses
     bool pitches_ = false;
+    int deviceChannels_ = 2;
     void growChannels(int count);
 };
 

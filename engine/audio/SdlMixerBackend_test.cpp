@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,25 @@ TEST(SdlMixerPitch, APitchChangedBetweenBuffersGoesOnFromWhereTheLastStopped) {
     r.pitch = 3.f;
     EXPECT_EQ(readLeft(r, 3), (std::vector<int>{300, 600, 900}));
     EXPECT_DOUBLE_EQ(r.position, 12.0);
+}
+
+TEST(SdlMixerPitch, ADeviceWithOtherThanTwoChannelsIsReadFrameByFrame) {
+    for (const int channels : {1, 6}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        std::vector<std::int16_t> recording;  // frame k: every channel c holds 100 k + c
+        for (int k = 0; k < 4; ++k)
+            for (int c = 0; c < channels; ++c) recording.push_back(static_cast<std::int16_t>(100 * k + c));
+        SdlMixerBackend::Resampler r;
+        r.frames = recording.data();
+        r.count = 4;
+        r.channels = channels;
+        r.pitch = 0.5f;
+        std::vector<std::int16_t> out(static_cast<std::size_t>(3 * channels));
+        r.read(out.data(), 3);
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < channels; ++c)
+                EXPECT_EQ(out[static_cast<std::size_t>(channels * k + c)], 50 * k + c) << "frame " << k << " channel " << c;
+    }
 }
 
 // With SDL's dummy driver the device mixes into nothing on its own thread, so the effect that
