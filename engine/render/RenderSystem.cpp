@@ -304,7 +304,14 @@ void RenderSystem::drawFrame() {
     context_->beginFrame();
     const glm::ivec2 size = context_->size();
     const glm::vec2 screen(size);
-    const std::vector<Camera*> cameras = Camera::allCameras();
+    // A camera that clears the whole picture hides every camera drawn before it (the fire
+    // phase's view over the driving camera): those are not drawn at all.
+    std::vector<Camera*> cameras = Camera::allCameras();
+    for (size_t i = cameras.size(); i-- > 1;)
+        if (cameras[i]->clearFlags == CameraClearFlags::SolidColor || cameras[i]->clearFlags == CameraClearFlags::Skybox) {
+            cameras.erase(cameras.begin(), cameras.begin() + static_cast<long>(i));
+            break;
+        }
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -547,6 +554,7 @@ void RenderSystem::drawParticles(const Camera& cam, const glm::mat4& viewProj) {
         else
             for (const auto& [d, i] : particleOrder_) put(all[i]);
         particleRuns_.push_back(ParticleRun{p, glm::dot(centre - eye, ahead), first, all.size()});
+
     }
     if (particleRuns_.empty()) return;
     std::stable_sort(particleRuns_.begin(), particleRuns_.end(), [](const auto& a, const auto& b) { return a.distance > b.distance; });

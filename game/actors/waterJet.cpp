@@ -1,5 +1,6 @@
 #include "game/actors/waterJet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -21,6 +22,7 @@ void waterJet::reflect(Reflector<waterJet>& r) {
         .field("floorHeight", &waterJet::floorHeight)
         .field("steamRadius", &waterJet::steamRadius)
         .field("splashPerDrop", &waterJet::splashPerDrop)
+        .field("steamEvery", &waterJet::steamEvery)
         .field("layerMask", &waterJet::layerMask);
 }
 
@@ -111,7 +113,10 @@ void waterJet::lateUpdate() {
     if (!jet) return;
     for (const glm::vec3& at : jet->hits()) {
         if (splash) splash->emitAt(at, splashPerDrop);
-        if (steam && nearFlames(at)) steam->emitAt(at, 1);
+        if (steam && nearFlames(at) && ++hissing_ >= std::max(steamEvery, 1)) {
+            hissing_ = 0;
+            steam->emitAt(at, 1);
+        }
     }
 }
 

@@ -28,6 +28,7 @@ public:
     float floorHeight = 0.f;       // the ground the water falls on where no collider is
     float steamRadius = 6.f;
     int splashPerDrop = 1;
+    int steamEvery = 4;            // one puff of steam per this many drops landing by the flames
     int layerMask = ~(1 << 2);     // what the water lands on (not the ignore-raycast layer)
 
     void start() override;
@@ -47,6 +48,7 @@ private:
     // near it, so a jet of a few hundred drops costs a few rays.
     glm::vec3 landing_{0.f};
     bool landed_ = false;
+    int hissing_ = 0;  // drops landed by the flames since the last puff
     std::vector<Ref<ParticleSystem>> flames_;
 };
 
