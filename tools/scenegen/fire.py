@@ -551,7 +551,7 @@ def water_jets():
             "startSize": 0.35, "endSize": 1.1, "gravity": 9.81, "color": [0.88, 0.95, 1, 0.8],
             "endColor": [0.95, 0.98, 1, 0], "maxParticles": 300}]))
         objects.append(obj("Steam%d" % i, id="steam%d" % i, components=[{
-            "type": "ParticleSystem", "playOnAwake": False, "rate": 0, "lifetime": 2.2, "startSpeed": 2.2, "spread": 0.5,
+            "type": "ParticleSystem", "playOnAwake": False, "rate": 0, "lifetime": 1.6, "startSpeed": 2.2, "spread": 0.5,
             "startSize": 1.2, "endSize": 3.2, "gravity": -0.8, "color": [0.92, 0.93, 0.96, 0.3],
             "endColor": [0.85, 0.86, 0.9, 0], "texture": "textures/smoke_puff.png", "maxParticles": 200}]))
     return objects
@@ -623,7 +623,7 @@ def fire_parts():
         "endSize": 0.6, "gravity": -0.6, "color": [1, 0.75, 0.25, 1], "endColor": [1, 0.2, 0, 0], "additive": True,
         "flicker": 0.8, "maxParticles": 120}]))
     smoke = {"type": "ParticleSystem", "rate": 10, "lifetime": 6, "startSpeed": 2.6, "spread": 0.3, "startSize": 4.5,
-             "endSize": 3.2, "gravity": -0.5, "color": [0.16, 0.15, 0.15, 0.75], "endColor": [0.38, 0.38, 0.4, 0],
+             "endSize": 3.2, "gravity": -0.5, "color": [0.08, 0.07, 0.07, 0.9], "endColor": [0.3, 0.3, 0.32, 0],
              "texture": "textures/smoke_puff.png", "maxParticles": 120}
     parts.append(obj("Smoke", position=(0, 18, 0), components=[smoke]))
     parts.append(obj("WindowSmoke", position=(2, 11.5, 10.2), components=[dict(smoke, rate=5, startSize=2.5, lifetime=4)]))
