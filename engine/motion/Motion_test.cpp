@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/CoreTesting.h"
@@ -279,6 +281,28 @@ TEST_F(MotionTest, ARunningEffectKeepsItsParticlesInOnePlaceInMemory) {
         EXPECT_EQ(p->particles().data(), storage) << "frame " << i;
     }
     EXPECT_NEAR(static_cast<float>(p->particles().size()), 200.f, 2.f) << "400/s living 0.5 s";
+}
+
+TEST_F(MotionTest, ParticlesBornInOneLongStepAreSpreadAlongItAsAStream) {
+    GameObject& fx = GameObject::create("Jet");
+    fx.setActive(false);
+    auto* p = fx.addComponent<ParticleSystem>();
+    p->rate = 100.f;
+    p->lifetime = 5.f;
+    p->spread = 0.f;
+    p->startSpeed = 10.f;
+    fx.setActive(true);
+    frame(0.1f);  // a slow frame: ten drops
+    ASSERT_EQ(p->particles().size(), 10u);
+    std::vector<float> heights;
+    for (const ParticleSystem::Particle& q : p->particles()) {
+        EXPECT_GT(q.age, 0.f);
+        EXPECT_LE(q.age, 0.1f);
+        EXPECT_NEAR(q.position.y, q.age * 10.f, 1e-4f) << "each where its own age puts it";
+        heights.push_back(q.position.y);
+    }
+    std::sort(heights.begin(), heights.end());
+    for (size_t i = 1; i < heights.size(); ++i) EXPECT_GT(heights[i] - heights[i - 1], 0.05f) << "no two drops in one place";
 }
 
 }  // namespace

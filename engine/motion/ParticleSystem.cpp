@@ -144,7 +144,17 @@ void ParticleSystem::advance(float dt) {
     owed_ += rate * dt;
     const int n = static_cast<int>(std::floor(owed_));
     owed_ -= static_cast<float>(n);
+    const size_t first = particles_.size();
     emit(n);
+    // Spread over the step, as if they had left one by one during it: at a low frame rate a
+    // fast jet stays a stream instead of a string of beads.
+    for (size_t i = first; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        const float t = dt * static_cast<float>(particles_.size() - i) / static_cast<float>(particles_.size() - first + 1);
+        p.age = t;
+        p.position += p.velocity * t + fall * (0.5f * t * t);
+        p.velocity += fall * t;
+    }
     if (cycleTime_ >= duration) {
         if (looping) cycleTime_ = std::fmod(cycleTime_, std::max(duration, 1e-3f));
         else emitting_ = false;

@@ -623,7 +623,7 @@ def fire_parts():
         "endSize": 0.6, "gravity": -0.6, "color": [1, 0.75, 0.25, 1], "endColor": [1, 0.2, 0, 0], "additive": True,
         "flicker": 0.8, "maxParticles": 120}]))
     smoke = {"type": "ParticleSystem", "rate": 10, "lifetime": 6, "startSpeed": 2.6, "spread": 0.3, "startSize": 4.5,
-             "endSize": 3.2, "gravity": -0.5, "color": [0.08, 0.07, 0.07, 0.9], "endColor": [0.3, 0.3, 0.32, 0],
+             "endSize": 3.2, "gravity": -0.5, "color": [0.12, 0.11, 0.11, 0.8], "endColor": [0.32, 0.32, 0.34, 0],
              "texture": "textures/smoke_puff.png", "maxParticles": 120}
     parts.append(obj("Smoke", position=(0, 18, 0), components=[smoke]))
     parts.append(obj("WindowSmoke", position=(2, 11.5, 10.2), components=[dict(smoke, rate=5, startSize=2.5, lifetime=4)]))
