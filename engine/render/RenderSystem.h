@@ -1,6 +1,8 @@
 #pragma once
 // Draws the loaded scenes: every camera's view of the mesh renderers (one instanced draw call
-// per mesh and material), the particle systems as billboards, and the interface on top.
+// per mesh and material), the particle systems as billboards (all of a view in one buffer, one
+// draw per system, farthest first), and the interface on top. Cameras hidden under a later one
+// that clears the whole picture are not drawn.
 //
 // Headless runs draw nothing until a screenshot is asked for; the first request makes an
 // offscreen context on Mesa's software renderer, so a picture can be taken on a machine

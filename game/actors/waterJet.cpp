@@ -60,6 +60,11 @@ void waterJet::start() {
     };
 }
 
+void waterJet::onDestroy() {
+    // The jet's hit test asks this component: a jet that outlives it lands nowhere.
+    if (ParticleSystem* jet = water.get()) jet->hitTest = {};
+}
+
 void waterJet::aim() {
     ParticleSystem* jet = water.get();
     Transform& t = jet->transform();

@@ -34,6 +34,7 @@ public:
     void start() override;
     void update() override;
     void lateUpdate() override;
+    void onDestroy() override;
 
     // Where a drop leaving `from` with `velocity` under `gravity` first reaches `floor`, by
     // the ballistic formula.
