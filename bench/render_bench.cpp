@@ -1,5 +1,6 @@
 // Drawing the open city with Mesa's software renderer at 1280 x 720: the view at the start of
-// level 4, and the busiest view there is (the whole city from above one corner). The draw call
+// level 4, the busiest view there is (the whole city from above one corner), and the fire phase
+// with both nozzles spraying. The draw call
 // count of the frame is reported beside the time. The CPU time is the whole process's, so it
 // holds the rasteriser's worker threads as well as the thread that records the draws.
 //
@@ -28,6 +29,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Screen.h"
 
 namespace cf {
@@ -76,6 +78,28 @@ void BM_RenderCity(benchmark::State& state) {
             Transform& view = camera->gameObject().transform();
             view.setPosition(glm::vec3(lo.x, 0.35f * reach, lo.z));
             view.lookAt(centre);
+        } else if (state.range(0) == 2) {
+            // The fire phase of the level, both nozzles spraying: flames, smoke, embers, the two
+            // water jets with their splashes and steam, over the city behind the building.
+            GameObject* game = GameObject::find("FireGame");
+            if (!game) {
+                state.SkipWithError("the gameplay scene has no FireGame");
+                return;
+            }
+            // The objective read, the fire phase begun and its instructions put away, as a
+            // player would.
+            const auto press = [](std::string_view name) {
+                for (GameObject* o : GameObject::findAllByName(name, false))
+                    if (Button* b = o->getComponent<Button>()) b->click();
+            };
+            press("ObjectiveOK");
+            engine.tick(1.f / 60.f);
+            game->sendMessage("enableFireScene");
+            engine.tick(1.f / 60.f);
+            press("FireOK");
+            if (GameObject* fire = GameObject::find("FireScene"))
+                for (int nozzle : {0, 1}) fire->sendMessage("sprayFuncDown", Arg(nozzle));
+            for (int i = 0; i < 150; ++i) engine.tick(1.f / 60.f);
         }
         std::string error;
         if (!RenderSystem::get().drawFrameNow(&error)) {
@@ -89,6 +113,8 @@ void BM_RenderCity(benchmark::State& state) {
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["mesh_instances"] = stats.meshInstances;
         state.counters["culled"] = stats.culled;
+        state.counters["particles"] = stats.particles;
+        state.counters["particle_draws"] = stats.particleBatches;
     }
     PlayerPrefs::close();
     std::error_code ec;
@@ -98,6 +124,7 @@ BENCHMARK(BM_RenderCity)
     ->ArgName("overview")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->MeasureProcessCPUTime()

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/CoreTesting.h"
@@ -216,6 +218,91 @@ TEST_F(MotionTest, ParticleBurstPlaysFadesAndStops) {
     p->stop();
     run(0.6f);
     EXPECT_FALSE(p->isPlaying());
+}
+
+TEST_F(MotionTest, ParticlesGrowAndChangeColourOverTheirLifeAndEndWhereTheHitTestSays) {
+    GameObject& fx = GameObject::create("Smoke");
+    fx.setActive(false);
+    auto* p = fx.addComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->rate = 0.f;
+    p->lifetime = 2.f;
+    p->startSize = 1.f;
+    p->endSize = 3.f;
+    p->color = Color(0.2f, 0.2f, 0.2f, 1.f);
+    p->startSpeed = 0.f;
+    fx.setActive(true);
+    EXPECT_EQ(p->colorAt(1.f), p->color) << "without an end colour the colour stays";
+    p->endColor = Color(0.6f, 0.4f, 0.2f, 0.f);
+    p->emit(1);
+    run(1.f);
+    ASSERT_EQ(p->particles().size(), 1u);
+    EXPECT_NEAR(p->sizeOf(p->particles().front()), 2.f, 0.05f) << "halfway from 1 to 3";
+    const Color mid = p->colorAt(0.5f);
+    EXPECT_NEAR(mid.r, 0.4f, 1e-5f);
+    EXPECT_NEAR(mid.a, 0.5f, 1e-5f);
+
+    // Falling drops that meet the plane y = 0 end on it, and the system says where.
+    p->clear();
+    p->gravity = 10.f;
+    p->hitTest = [](glm::vec3 from, glm::vec3 to, glm::vec3& hit) {
+        if (to.y > 0.f) return false;
+        hit = from + (to - from) * (from.y / (from.y - to.y));
+        return true;
+    };
+    p->emitAt({3.f, 5.f, 0.f}, 1);
+    p->emitAt({-2.f, 20.f, 0.f}, 1);
+    int landed = 0;
+    for (int i = 0; i < 120 && landed == 0; ++i) {
+        frame(kFrame);
+        for (const glm::vec3& h : p->hits()) {
+            EXPECT_NEAR(h.x, 3.f, 1e-4f);
+            EXPECT_NEAR(h.y, 0.f, 1e-4f);
+            ++landed;
+        }
+    }
+    EXPECT_EQ(landed, 1) << "the drop from 5 m lands within a second (1 s); the one from 20 m is still falling";
+    ASSERT_EQ(p->particles().size(), 1u);
+    EXPECT_NEAR(p->particles().front().position.x, -2.f, 1e-4f);
+    frame(kFrame);
+    EXPECT_TRUE(p->hits().empty()) << "hits are those of the last step only";
+}
+
+TEST_F(MotionTest, ARunningEffectKeepsItsParticlesInOnePlaceInMemory) {
+    GameObject& fx = GameObject::create("Jet");
+    auto* p = fx.addComponent<ParticleSystem>();
+    p->rate = 400.f;
+    p->lifetime = 0.5f;
+    p->maxParticles = 300;
+    run(0.2f);
+    const void* storage = p->particles().data();
+    for (int i = 0; i < 120; ++i) {
+        frame(kFrame);
+        EXPECT_EQ(p->particles().data(), storage) << "frame " << i;
+    }
+    EXPECT_NEAR(static_cast<float>(p->particles().size()), 200.f, 2.f) << "400/s living 0.5 s";
+}
+
+TEST_F(MotionTest, ParticlesBornInOneLongStepAreSpreadAlongItAsAStream) {
+    GameObject& fx = GameObject::create("Jet");
+    fx.setActive(false);
+    auto* p = fx.addComponent<ParticleSystem>();
+    p->rate = 100.f;
+    p->lifetime = 5.f;
+    p->spread = 0.f;
+    p->startSpeed = 10.f;
+    fx.setActive(true);
+    frame(0.1f);  // a slow frame: ten drops
+    ASSERT_EQ(p->particles().size(), 10u);
+    std::vector<float> heights;
+    for (const ParticleSystem::Particle& q : p->particles()) {
+        EXPECT_GT(q.age, 0.f);
+        EXPECT_LE(q.age, 0.1f);
+        EXPECT_NEAR(q.position.y, q.age * 10.f, 1e-4f) << "each where its own age puts it";
+        heights.push_back(q.position.y);
+    }
+    std::sort(heights.begin(), heights.end());
+    for (size_t i = 1; i < heights.size(); ++i) EXPECT_GT(heights[i] - heights[i - 1], 0.05f) << "no two drops in one place";
 }
 
 }  // namespace

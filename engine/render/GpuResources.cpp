@@ -85,6 +85,7 @@ uniform sampler2D uTex;
 uniform highp int uWorldUv;
 uniform highp vec3 uEye;
 uniform vec2 uFog;
+uniform vec3 uEmission;
 out vec4 fragColor;
 #ifdef SHADOWS
 in highp vec3 vShadow;
@@ -105,6 +106,11 @@ void main() {
     if (fade < 1.0 && vShadow.z < 1.0) lit = mix(texture(uShadowMap, vShadow), 1.0, fade);
 #endif
     vec3 colour = base.rgb * (vAmbient + vSun * lit);
+    vec3 glow = uEmission;
+#ifdef TEXTURED
+    if (uWorldUv == 2) glow *= 1.0 - texel.a;
+#endif
+    colour += glow;
     highp vec3 toFragment = vWorld - uEye;
     highp float distance = length(toFragment);
     float haze = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
@@ -175,32 +181,60 @@ void main() {
 }
 )";
 
+// Particles: one instance per particle (position, size, share of its life, its own random
+// seed), the colour and the look per system. TEXTURED: frames of an atlas (flames) instead of a
+// soft disc. The same shader serves blended and additive systems; the blend state differs.
 const char* kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;
-layout(location = 2) in float aAlpha;
+layout(location = 2) in vec2 aLifeSeed;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec4 uColor;
+uniform vec4 uEndColor;
+uniform float uLifetime;
+uniform float uFlicker;
+uniform vec2 uAtlas;  // tiles across, frames stepped over a particle's life
 out vec2 vCorner;
-out float vAlpha;
+out vec2 vUv;
+out vec4 vColor;
 void main() {
     vec3 p = aPosSize.xyz + (aCorner.x * uRight + aCorner.y * uUp) * aPosSize.w;
     gl_Position = uViewProj * vec4(p, 1.0);
+    float life = aLifeSeed.x, seed = aLifeSeed.y;
     vCorner = aCorner;
-    vAlpha = aAlpha;
+    float tiles = max(uAtlas.x, 1.0);
+    float frames = tiles * tiles;
+    float frame = mod(floor(seed * frames + life * uAtlas.y), frames);
+    vec2 tile = vec2(mod(frame, tiles), floor(frame / tiles));
+    vUv = vec2((tile.x + aCorner.x + 0.5) / tiles, 1.0 - (tile.y + 0.5 - aCorner.y) / tiles);
+    // Two waves out of step: a flame wavers without a visible beat.
+    float a = seed * 6.2832 + life * uLifetime * 21.0;
+    float wave = 0.5 + 0.3 * sin(a) + 0.2 * sin(a * 2.7 + 1.3);
+    float bright = 1.0 - uFlicker * (1.0 - wave);
+    vec4 c = mix(uColor, uEndColor, life);
+    // In quickly, out slowly: nothing pops into or out of sight.
+    float fade = clamp(life * 12.0, 0.0, 1.0) * (1.0 - life);
+    vColor = vec4(c.rgb * bright, c.a * fade);
 }
 )";
 
 const char* kParticleFs = R"(
 in vec2 vCorner;
-in float vAlpha;
-uniform vec4 uColor;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
+    vec4 texel = texture(uTex, vUv);
+    fragColor = vec4(vColor.rgb * texel.rgb, vColor.a * texel.a);
+#else
     float r = length(vCorner) * 2.0;
     if (r > 1.0) discard;
-    fragColor = vec4(uColor.rgb, uColor.a * vAlpha * (1.0 - r * r));
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+#endif
 }
 )";
 
@@ -223,8 +257,10 @@ const std::vector<ShaderStage>& builtInShaders() {
             stages.push_back({"ui", true, std::string(defines) + kUiVs});
             stages.push_back({"ui", false, std::string(defines) + kUiFs});
         }
-        stages.push_back({"particle", true, kParticleVs});
-        stages.push_back({"particle", false, kParticleFs});
+        for (const char* defines : {"", "#define TEXTURED 1\n"}) {
+            stages.push_back({"particle", true, std::string(defines) + kParticleVs});
+            stages.push_back({"particle", false, std::string(defines) + kParticleFs});
+        }
         return stages;
     }();
     return all;
@@ -294,7 +330,8 @@ GpuResources::GpuResources() {
     depth_ = std::make_unique<ShaderProgram>(kDepthVs, kDepthFs);
     ui_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs);
     texturedUi_ = std::make_unique<ShaderProgram>(kUiVs, kUiFs, "#define TEXTURED 1\n");
-    particle_ = std::make_unique<ShaderProgram>(kParticleVs, kParticleFs);
+    particles_[0] = std::make_unique<ShaderProgram>(kParticleVs, kParticleFs);
+    particles_[1] = std::make_unique<ShaderProgram>(kParticleVs, kParticleFs, "#define TEXTURED 1\n");
     white_ = upload({255, 255, 255, 255}, 1, 1, true);
 
     glGenVertexArrays(1, &uiVao_);
@@ -318,12 +355,11 @@ GpuResources::GpuResources() {
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, quadInstances_);
+    // The particles' instance attributes point into quadInstances_ per draw (one buffer holds
+    // every system of the frame).
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
     glGenBuffers(1, &frameInstances_);

@@ -65,7 +65,7 @@ public:
     ShaderProgram& skyShader() { return *sky_; }
     ShaderProgram& depthShader() { return *depth_; }
     ShaderProgram& uiShader(bool textured = true) { return textured ? *texturedUi_ : *ui_; }
-    ShaderProgram& particleShader() { return *particle_; }
+    ShaderProgram& particleShader(bool textured = false) { return *particles_[textured]; }
 
     GpuMesh& mesh(PrimitiveMesh kind);
     // A mesh by its data, uploaded on first use; `owner` keeps the data alive while it is kept.
@@ -97,7 +97,8 @@ private:
     TTF_Font* font(int pixelSize, bool bold);
 
     std::unique_ptr<ShaderProgram> meshes3d_[2][2];
-    std::unique_ptr<ShaderProgram> sky_, depth_, ui_, texturedUi_, particle_;
+    std::unique_ptr<ShaderProgram> sky_, depth_, ui_, texturedUi_;
+    std::unique_ptr<ShaderProgram> particles_[2];
     std::map<const MeshData*, std::pair<GpuMesh, std::shared_ptr<const void>>> meshes_;
     std::map<const void*, std::pair<GLuint, std::shared_ptr<const void>>> textures_;
     std::map<std::tuple<const Sprite*, std::string, int, int>, GLuint> sprites_;

@@ -17,7 +17,8 @@ void Material::reflect(Reflector<Material>& r) {
         .field("mainTexture", &Material::mainTexture)
         .field("mainTextureOffset", &Material::mainTextureOffset)
         .field("mainTextureScale", &Material::mainTextureScale)
-        .field("worldUv", &Material::worldUv);
+        .field("worldUv", &Material::worldUv)
+        .field("emission", &Material::emission);
 }
 
 std::shared_ptr<Material> Material::copy() const {

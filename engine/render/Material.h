@@ -38,6 +38,9 @@ public:
     // keep the plain wall colour and whose pictures carry in their alpha where the
     // material's colour paints (walls) and where not (glass, frames).
     int worldUv = 0;
+    // Light the surface gives off whatever the sun does (a burning house's windows). On a
+    // building front it shines from the glass only, where the picture's alpha keeps the wall out.
+    Color emission = Color::black();
 
     const Texture2D* texture() const { return runtimeTexture ? runtimeTexture.get() : mainTexture.get(); }
     // The file a shared material came from; empty for inline and copied materials.

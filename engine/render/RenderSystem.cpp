@@ -21,6 +21,7 @@
 #include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/UiPainter.h"
 #include "engine/ui/Screen.h"
 
@@ -303,7 +304,14 @@ void RenderSystem::drawFrame() {
     context_->beginFrame();
     const glm::ivec2 size = context_->size();
     const glm::vec2 screen(size);
-    const std::vector<Camera*> cameras = Camera::allCameras();
+    // A camera that clears the whole picture hides every camera drawn before it (the fire
+    // phase's view over the driving camera): those are not drawn at all.
+    std::vector<Camera*> cameras = Camera::allCameras();
+    for (size_t i = cameras.size(); i-- > 1;)
+        if (cameras[i]->clearFlags == CameraClearFlags::SolidColor || cameras[i]->clearFlags == CameraClearFlags::Skybox) {
+            cameras.erase(cameras.begin(), cameras.begin() + static_cast<long>(i));
+            break;
+        }
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -472,6 +480,7 @@ void RenderSystem::drawFrame() {
             const Material& m = *batch.material;
             GpuMesh& mesh = gpu_->mesh(*batch.mesh);
             glUniform4f(shader.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform3f(shader.uniform("uEmission"), m.emission.r, m.emission.g, m.emission.b);
             if (batch.textured) {
                 glUniform4f(shader.uniform("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                             m.mainTextureOffset.y);
@@ -498,30 +507,7 @@ void RenderSystem::drawFrame() {
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
 
-        // Particles: soft round billboards facing the camera.
-        ShaderProgram& ps = gpu_->particleShader();
-        ps.use();
-        glUniformMatrix4fv(ps.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        const glm::vec3 right = cam->transform().right(), up = cam->transform().up();
-        glUniform3f(ps.uniform("uRight"), right.x, right.y, right.z);
-        glUniform3f(ps.uniform("uUp"), up.x, up.y, up.z);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(gpu_->quadVao());
-        for (ParticleSystem* p : ParticleSystem::live()) {
-            if (p->particles().empty() || !p->isActiveAndEnabled()) continue;
-            std::vector<float> data;
-            data.reserve(p->particles().size() * 5);
-            for (const auto& q : p->particles()) {
-                const float life = std::clamp(1.f - q.age / std::max(p->lifetime, 1e-3f), 0.f, 1.f);
-                data.insert(data.end(), {q.position.x, q.position.y, q.position.z, q.size, life});
-            }
-            glUniform4f(ps.uniform("uColor"), p->color.r, p->color.g, p->color.b, p->color.a);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu_->quadInstances());
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(p->particles().size()));
-            ++stats_.drawCalls;
-            stats_.particles += static_cast<int>(p->particles().size());
-        }
+        drawParticles(*cam, viewProj);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -535,6 +521,82 @@ void RenderSystem::drawFrame() {
     stats_.uiQuads += ui.quads;
     glBindVertexArray(0);
     if (const std::string e = gl::takeError(); !e.empty()) detail::logError("render: " + e);
+}
+
+void RenderSystem::drawParticles(const Camera& cam, const glm::mat4& viewProj) {
+    constexpr size_t kStride = 6;  // position, size, share of life, seed
+    const glm::vec3 eye = cam.transform().position();
+    const glm::vec3 ahead = cam.transform().forward();
+    particleRuns_.clear();
+    particleData_.clear();
+    for (ParticleSystem* p : ParticleSystem::live()) {
+        const auto& all = p->particles();
+        if (all.empty() || !p->isActiveAndEnabled()) continue;
+        // Blended systems go down back to front, particle by particle; added light looks the
+        // same in any order.
+        particleOrder_.clear();
+        glm::vec3 centre(0.f);
+        for (unsigned i = 0; i < all.size(); ++i) {
+            centre += all[i].position;
+            if (!p->additive) particleOrder_.emplace_back(glm::dot(all[i].position - eye, ahead), i);
+        }
+        centre /= static_cast<float>(all.size());
+        if (!p->additive)
+            std::sort(particleOrder_.begin(), particleOrder_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        const size_t first = particleData_.size() / kStride;
+        const float lifetime = std::max(p->lifetime, 1e-3f);
+        const auto put = [&](const ParticleSystem::Particle& q) {
+            const float life = std::clamp(q.age / lifetime, 0.f, 1.f);
+            particleData_.insert(particleData_.end(), {q.position.x, q.position.y, q.position.z, p->sizeOf(q), life, q.seed});
+        };
+        if (p->additive)
+            for (const auto& q : all) put(q);
+        else
+            for (const auto& [d, i] : particleOrder_) put(all[i]);
+        particleRuns_.push_back(ParticleRun{p, glm::dot(centre - eye, ahead), first, all.size()});
+
+    }
+    if (particleRuns_.empty()) return;
+    std::stable_sort(particleRuns_.begin(), particleRuns_.end(), [](const auto& a, const auto& b) { return a.distance > b.distance; });
+
+    // Every particle of the view in one upload, one draw per system.
+    glBindVertexArray(gpu_->quadVao());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->quadInstances());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(),
+                 GL_STREAM_DRAW);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    const glm::vec3 right = cam.transform().right(), up = cam.transform().up();
+    const ShaderProgram* bound = nullptr;
+    for (const ParticleRun& run : particleRuns_) {
+        const ParticleSystem& p = *run.system;
+        const Texture2D* picture = p.texture.get();
+        ShaderProgram& ps = gpu_->particleShader(picture != nullptr);
+        if (&ps != bound) {
+            bound = &ps;
+            ps.use();
+            glUniformMatrix4fv(ps.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3f(ps.uniform("uRight"), right.x, right.y, right.z);
+            glUniform3f(ps.uniform("uUp"), up.x, up.y, up.z);
+            glUniform1i(ps.uniform("uTex"), 0);
+        }
+        const Color c = p.color, e = p.colorAt(1.f);
+        glUniform4f(ps.uniform("uColor"), c.r, c.g, c.b, c.a);
+        glUniform4f(ps.uniform("uEndColor"), e.r, e.g, e.b, e.a);
+        glUniform1f(ps.uniform("uLifetime"), p.lifetime);
+        glUniform1f(ps.uniform("uFlicker"), std::clamp(p.flicker, 0.f, 1.f));
+        glUniform2f(ps.uniform("uAtlas"), static_cast<float>(std::max(p.atlasTiles, 1)), p.frameRate * p.lifetime);
+        if (picture) glBindTexture(GL_TEXTURE_2D, gpu_->texture(*picture));
+        glBlendFunc(GL_SRC_ALPHA, p.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        const size_t base = run.first * kStride * sizeof(float);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride * sizeof(float), reinterpret_cast<void*>(base));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride * sizeof(float), reinterpret_cast<void*>(base + 4 * sizeof(float)));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(run.count));
+        ++stats_.drawCalls;
+        ++stats_.particleBatches;
+        stats_.particles += static_cast<int>(run.count);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void RenderSystem::sceneLoaded() {

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the loaded scenes: every camera's view of the mesh renderers (one instanced draw call
-// per mesh and material), the particle systems as billboards, and the interface on top.
+// per mesh and material), the particle systems as billboards (all of a view in one buffer, one
+// draw per system, farthest first), and the interface on top. Cameras hidden under a later one
+// that clears the whole picture are not drawn.
 //
 // Headless runs draw nothing until a screenshot is asked for; the first request makes an
 // offscreen context on Mesa's software renderer, so a picture can be taken on a machine
@@ -10,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include "engine/core/EngineSystem.h"
 
 namespace cf {
 
+class Camera;
 class GraphicsContext;
 class GpuResources;
+class ParticleSystem;
 
 struct RenderStats {
     int drawCalls = 0;     // every draw call of the frame
@@ -28,6 +33,7 @@ struct RenderStats {
     int shadowCasters = 0;        // material slots left out because their bounds lie outside the view
     int uiQuads = 0;
     int particles = 0;
+    int particleBatches = 0;  // one draw per particle system in view
 };
 
 class RenderSystem : public EngineSystem {
@@ -64,6 +70,7 @@ private:
     bool ensureContext(std::string& error);
     void drawFrame();
     bool writePng(const std::string& file, std::string& error);
+    void drawParticles(const Camera& cam, const glm::mat4& viewProj);
 
     std::unique_ptr<GraphicsContext> context_;
     std::unique_ptr<GpuResources> gpu_;
@@ -73,6 +80,15 @@ private:
     };
     std::vector<Pending> pending_;
     RenderStats stats_;
+    // Kept from frame to frame, so drawing particles allocates nothing once they have grown.
+    struct ParticleRun {
+        const ParticleSystem* system;
+        float distance;
+        size_t first, count;
+    };
+    std::vector<ParticleRun> particleRuns_;
+    std::vector<float> particleData_;
+    std::vector<std::pair<float, unsigned>> particleOrder_;
     bool contextFailed_ = false;
     bool drawing_ = true;
     std::string contextError_;

@@ -9,6 +9,7 @@
 
 #include "engine/core/CoreTesting.h"
 #include "engine/core/Transform.h"
+#include "engine/motion/ParticleSystem.h"
 #include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -213,6 +214,105 @@ glm::ivec2 pixelOf(const Camera& cam, glm::vec3 world) {
 }
 
 int brightness(glm::ivec3 c) { return c.r + c.g + c.b; }
+
+// A still particle system at `at`: `count` billboards of `size`, shown a second into a long
+// life (fully faded in, barely faded out).
+ParticleSystem& still(glm::vec3 at, Color c, bool additive, float size = 2.f, int count = 1) {
+    GameObject& go = GameObject::create("Particles");
+    go.transform().setPosition(at);
+    auto* p = go.addComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->rate = 0.f;
+    p->startSpeed = 0.f;
+    p->lifetime = 10.f;
+    p->startSize = size;
+    p->color = c;
+    p->additive = additive;
+    p->emit(count);
+    return *p;
+}
+
+TEST_F(RenderTest, AFlameAddsLightToWhatIsBehindItWhereSmokeCoversIt) {
+    struct Case {
+        const char* what;
+        Color colour;
+        bool additive;
+        int change;  // expected sign of the change in brightness at the centre
+    };
+    const Case cases[] = {
+        {"an added orange flame", Color(0.8f, 0.4f, 0.1f, 1.f), true, +1},
+        {"blended dark smoke", Color(0.05f, 0.05f, 0.05f, 1.f), false, -1},
+        {"added black: nothing to add", Color(0.f, 0.f, 0.f, 1.f), true, 0},
+    };
+    camera({0, 0, -5});
+    cube({0, 0, 3}, colour(Color(0.45f, 0.45f, 0.45f))).transform().setLocalScale({8, 8, 1});
+    const glm::ivec3 behind = shoot().at(640, 360);
+    ASSERT_GT(brightness(behind), 90);
+    for (const Case& c : cases) {
+        ParticleSystem& p = still({0, 0, 0}, c.colour, c.additive);
+        frames(10, 0.1f);
+        const glm::ivec3 seen = shoot().at(640, 360);
+        const int change = brightness(seen) - brightness(behind);
+        if (c.change > 0) {
+            EXPECT_GT(change, 120) << c.what;
+            EXPECT_GE(seen.r, behind.r) << c.what;
+            EXPECT_GE(seen.g, behind.g) << c.what;
+            EXPECT_GE(seen.b, behind.b) << c.what << ": added light never darkens a channel";
+        } else if (c.change < 0) {
+            EXPECT_LT(change, -120) << c.what;
+        } else {
+            EXPECT_LE(std::abs(change), 6) << c.what;
+        }
+        EXPECT_EQ(RenderSystem::get().lastStats().particles, 1) << c.what;
+        GameObject::destroyImmediate(p.gameObject());
+    }
+}
+
+TEST_F(RenderTest, BlendedParticleSystemsGoDownFarthestFirstWhateverTheirOrderInTheScene) {
+    for (const bool nearFirst : {true, false}) {
+        camera({0, 0, -10});
+        ParticleSystem* nearer = nullptr;
+        if (nearFirst) nearer = &still({0, 0, 0}, Color(1, 0, 0, 0.6f), false, 3.f);
+        ParticleSystem& farther = still({0, 0, 3}, Color(0, 1, 0, 0.6f), false, 3.f);
+        if (!nearFirst) nearer = &still({0, 0, 0}, Color(1, 0, 0, 0.6f), false, 3.f);
+        frames(10, 0.1f);
+        const glm::ivec3 c = shoot().at(640, 360);
+        EXPECT_GT(c.r, c.g + 20) << (nearFirst ? "near made first" : "far made first");
+        EXPECT_GT(c.g, 10) << "the far one shows through";
+        GameObject::destroyImmediate(*GameObject::find("Main Camera"));
+        GameObject::destroyImmediate(nearer->gameObject());
+        GameObject::destroyImmediate(farther.gameObject());
+    }
+}
+
+TEST_F(RenderTest, EachParticleSystemIsOneDrawHoweverManyParticlesItHas) {
+    camera({0, 0, -10});
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 3; ++i) systems.push_back(&still({static_cast<float>(i) * 2.f - 2.f, 0, 0}, Color::white(), i == 1, 0.5f, 40));
+    frames(2, 0.1f);
+    shoot();
+    const RenderStats few = RenderSystem::get().lastStats();
+    EXPECT_EQ(few.particleBatches, 3);
+    EXPECT_EQ(few.particles, 120);
+    for (ParticleSystem* p : systems) p->emit(360);
+    shoot();
+    const RenderStats many = RenderSystem::get().lastStats();
+    EXPECT_EQ(many.particles, 1200);
+    EXPECT_EQ(many.particleBatches, 3);
+    EXPECT_EQ(many.drawCalls, few.drawCalls);
+}
+
+TEST_F(RenderTest, AGlowingMaterialShinesInTheDark) {
+    camera({0, 0, -5});
+    auto dark = colour(Color::black());
+    dark->emission = Color(0.8f, 0.3f, 0.f);
+    cube({0, 0, 0}, dark);
+    const glm::ivec3 c = shoot().at(640, 360);
+    EXPECT_NEAR(c.r, 204, 12);
+    EXPECT_NEAR(c.g, 77, 12);
+    EXPECT_LT(c.b, 12);
+}
+
 
 TEST_F(RenderTest, TheSunsShadowDarkensTheGroundBehindABoxAndNotBesideIt) {
     for (const bool shadows : {true, false}) {

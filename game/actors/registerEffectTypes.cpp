@@ -30,6 +30,7 @@
 #include "game/actors/textChangeEScript.h"
 #include "game/actors/transform_l.h"
 #include "game/actors/flamesFollowBar.h"
+#include "game/actors/waterJet.h"
 #include "game/actors/traverseALL.h"
 #include "game/actors/tweenGeneric.h"
 #include "game/actors/wheelGhumao.h"
@@ -57,6 +58,7 @@ void registerEffectTypes() {
     TypeRegistry::add<wheelGhumao>("wheelGhumao");
     TypeRegistry::add<emergency_light_cont>("emergency_light_cont");
     TypeRegistry::add<flamesFollowBar>("flamesFollowBar");
+    TypeRegistry::add<waterJet>("waterJet");
     TypeRegistry::add<lookAtScript>("lookAtScript");
     TypeRegistry::add<lookAtTargetZ>("lookAtTargetZ");
     TypeRegistry::add<transform_l>("transform_l");

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "game/actors/flamesFollowBar.h"
 #include "game/modes/fireExtgCanvas.h"
 #include "game/play/fuelHandling.h"
 #include "game/play/gameUIController.h"
@@ -45,7 +46,10 @@ void fireExtGame::start() {
         Log::info(fireExtgCanvas::formatRate(fire_cont->fBar_IncRate));
     }
     if (data.building) {
-        if (fireParts) statics_::posRotSet(fireParts->transform(), data.building->transform());
+        if (fireParts) {
+            statics_::posRotSet(fireParts->transform(), data.building->transform());
+            if (auto* flames = fireParts->getComponent<flamesFollowBar>()) flames->building = data.building;
+        }
         if (fireCObject) statics_::posRotSet(fireCObject->transform(), data.building->transform());
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptInputSource.h"
 #include "game/modes/fireTesting.h"
+#include "game/modes/tankGauge.h"
 
 namespace cf {
 namespace {
@@ -322,6 +323,36 @@ TEST_F(FireControlsTest, NozzleNumbersOtherThanZeroAndOneAreRefused) {
     canvas().refillFunc(-1);
     canvas().sprayFuncUp(5);
     EXPECT_EQ(log.errorCount(), 3);
+}
+
+TEST_F(FireControlsTest, TheTankGaugeRunsDownWithSprayingAndClimbsWithEachRefillTap) {
+    play(0);
+    GameObject& bar = GameObject::create("Water0");
+    auto* level = bar.addComponent<Image>();
+    auto* gauge = bar.addComponent<tankGauge>();
+    gauge->controls = &canvas();
+    gauge->nozzle = 0;
+    gauge->level = level;
+    frames(1);
+    EXPECT_FLOAT_EQ(level->fillAmount(), 1.f) << "a full extinguisher";
+    holdSpray(0, canvas().limit_gallon * 0.25);
+    frames(1);
+    EXPECT_NEAR(level->fillAmount(), 0.75f, 0.02f) << "a quarter of its time sprayed";
+    EXPECT_EQ(level->color, gauge->waterColor);
+    gameSeconds(canvas().limit_gallon);
+    canvas().sprayFuncUp(0);
+    frames(1);
+    ASSERT_TRUE(canvas().empty(0));
+    EXPECT_FLOAT_EQ(level->fillAmount(), 0.f);
+    for (int tap = 0; tap < 20; ++tap) canvas().refillFunc(0);
+    frames(1);
+    EXPECT_NEAR(level->fillAmount(), 0.4f, 1e-4f) << "20 taps of 2 %";
+    EXPECT_EQ(level->color, gauge->refillColor) << "pumping shows as filling";
+    for (int tap = 0; tap < 31; ++tap) canvas().refillFunc(0);
+    frames(1);
+    ASSERT_FALSE(canvas().empty(0));
+    EXPECT_FLOAT_EQ(level->fillAmount(), 1.f) << "full again when the refill completes";
+    EXPECT_EQ(level->color, gauge->waterColor);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ floor, and its alpha says where the material's colour paints (wall) and where no
 frames, sills), so one picture serves every wall colour of the city.
 """
 import json
+import math
 import pathlib
 import random
 import struct
@@ -168,8 +169,83 @@ def pavement():
     return size, img
 
 
+# Fire: a flame atlas of FLAME_TILES x FLAME_TILES frames (left to right, top to bottom), each a
+# tongue of flame swaying a little further on than the one before; the particles step through
+# them and tint them. White-hot at the root, orange at the edges; alpha is the flame's shape.
+FLAME_TILES = 4
+FLAME_TILE = 64
+
+
+def value_noise(seed, cells):
+    rng = random.Random(seed)
+    grid = [[rng.random() for _ in range(cells + 1)] for _ in range(cells + 1)]
+
+    def at(x, y):  # x, y in 0..1
+        gx, gy = x * cells, y * cells
+        i, j = min(int(gx), cells - 1), min(int(gy), cells - 1)
+        fx, fy = gx - i, gy - j
+        fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+        top = grid[j][i] + (grid[j][i + 1] - grid[j][i]) * fx
+        bottom = grid[j + 1][i] + (grid[j + 1][i + 1] - grid[j + 1][i]) * fx
+        return top + (bottom - top) * fy
+    return at
+
+
+def flame_frame(frame, frames):
+    phase = 2 * math.pi * frame / frames
+    noise = value_noise(40 + frame, 6)
+    n = FLAME_TILE
+    img = []
+    for row in range(n):
+        line = []
+        v = 1.0 - (row + 0.5) / n  # 0 at the root, 1 at the tip
+        for col in range(n):
+            u = (col + 0.5) / n * 2 - 1
+            sway = 0.22 * v * math.sin(phase + v * 4.0)
+            half = 0.62 * (1 - v) ** 0.75 * min(1.0, 0.35 + v * 3.0)
+            d = abs(u - sway) / max(half, 1e-3)
+            shape = max(0.0, 1 - d * d) * (1 - v) ** 0.35
+            lick = 0.65 + 0.7 * noise((u + 1) / 2, (v + frame / frames) * 0.5)
+            a = max(0.0, min(1.0, shape * lick * 1.25 - 0.05))
+            heat = max(0.0, min(1.0, (1 - d) * (1 - v) * 1.6))
+            r, g, b = 255, round(150 + 100 * heat), round(60 + 160 * heat * heat)
+            line.append((r, g, b, round(255 * a)))
+        img.append(line)
+    return img
+
+
+def flame_atlas():
+    size = FLAME_TILES * FLAME_TILE
+    img = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    frames = FLAME_TILES * FLAME_TILES
+    for f in range(frames):
+        tile = flame_frame(f, frames)
+        ox, oy = (f % FLAME_TILES) * FLAME_TILE, (f // FLAME_TILES) * FLAME_TILE
+        for y, line in enumerate(tile):
+            img[oy + y][ox:ox + FLAME_TILE] = line
+    return size, img
+
+
+def smoke_puff():
+    """A lumpy soft puff: white, so the particles' colour sets the smoke's shade."""
+    n = 64
+    noise = value_noise(77, 5)
+    img = []
+    for row in range(n):
+        line = []
+        for col in range(n):
+            x, y = (col + 0.5) / n * 2 - 1, (row + 0.5) / n * 2 - 1
+            r = math.hypot(x, y) / (0.75 + 0.25 * noise((col + 0.5) / n, (row + 0.5) / n))
+            a = max(0.0, 1 - r * r) ** 1.5
+            shade = round(215 + 40 * noise((row + 0.5) / n, (col + 0.5) / n))
+            line.append((shade, shade, shade, round(255 * a)))
+        img.append(line)
+    return n, img
+
+
 TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front,
-            "textures/pavement.png": pavement}
+            "textures/pavement.png": pavement, "textures/flame_atlas.png": flame_atlas,
+            "textures/smoke_puff.png": smoke_puff}
 ROADS = {"textures/road_x.png": False, "textures/road_z.png": True}
 
 FACADES = {  # material file: (wall colour, picture)

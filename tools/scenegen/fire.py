@@ -517,7 +517,7 @@ def nozzle(i):
                   obj("SprayHint%d" % i, components=[ui_rect((0.5, 1), (0, 40), (160, 40)),
                                                      {"type": "Text", "text": "HOLD", "fontSize": 28,
                                                       "alignment": "MiddleCenter", "color": [1, 1, 0.3, 1]}]),
-                  label("SPRAY", 26, "SprayLabel%d" % i)])
+                  label("SPRAY", 26, "SprayLabel%d" % i), tank_gauge(i)])
     refill = obj("Refill%d" % i, components=[
         ui_rect((1, 0), (x, 90), (150, 90)), {"type": "Image", "color": [0.2, 0.45, 0.85, 0.95]},
         {"type": "Button", "onClick": [call("refillFunc", i)]}],
@@ -528,11 +528,50 @@ def nozzle(i):
     return [spray, refill]
 
 
+def water_jets():
+    """Per nozzle: the mist at the nozzle (switched with it by the fire controls) and the jet,
+    which keeps its own drops so they still fall and land when the nozzle closes, with the
+    splashes where they land and the steam where they land by the flames."""
+    objects = []
+    for i in range(2):
+        # Low at either side in front of the building, aimed up over the street onto its front.
+        objects.append(obj("SprayFx%d" % i, id="sprayFx%d" % i, active=False, position=(-3.5 + 7 * i, 4, 19),
+                           rotation=(45, 180 + (6 if i == 0 else -6), 0), components=[{
+                               "type": "ParticleSystem", "rate": 60, "lifetime": 0.25, "startSpeed": 6, "spread": 0.3,
+                               "startSize": 0.5, "endSize": 2.2, "color": [0.85, 0.93, 1, 0.5]}]))
+        objects.append(obj("Jet%d" % i, id="jet%d" % i, components=[
+            {"type": "ParticleSystem", "playOnAwake": False, "rate": 150, "lifetime": 2.2, "startSpeed": 16,
+             "spread": 0.035, "startSize": 0.45, "endSize": 1.5, "gravity": 9.81, "color": [0.42, 0.66, 1, 0.8],
+             "endColor": [0.75, 0.88, 1, 0.5], "maxParticles": 400},
+            {"type": "waterJet", "nozzle": ref("sprayFx%d" % i), "water": ref("jet%d" % i, "ParticleSystem"),
+             "splash": ref("splash%d" % i, "ParticleSystem"), "steam": ref("steam%d" % i, "ParticleSystem"),
+             "fire": ref("fireParts")}]))
+        objects.append(obj("Splash%d" % i, id="splash%d" % i, components=[{
+            "type": "ParticleSystem", "playOnAwake": False, "rate": 0, "lifetime": 0.5, "startSpeed": 3.5, "spread": 0.9,
+            "startSize": 0.35, "endSize": 1.1, "gravity": 9.81, "color": [0.88, 0.95, 1, 0.8],
+            "endColor": [0.95, 0.98, 1, 0], "maxParticles": 300}]))
+        objects.append(obj("Steam%d" % i, id="steam%d" % i, components=[{
+            "type": "ParticleSystem", "playOnAwake": False, "rate": 0, "lifetime": 1.6, "startSpeed": 2.2, "spread": 0.5,
+            "startSize": 1.2, "endSize": 3.2, "gravity": -0.8, "color": [0.92, 0.93, 0.96, 0.3],
+            "endColor": [0.85, 0.86, 0.9, 0], "texture": "textures/smoke_puff.png", "maxParticles": 200}]))
+    return objects
+
+
+def tank_gauge(i):
+    """Beside spray button i: the water left in its extinguisher, climbing as it is refilled."""
+    return obj("Tank%d" % i, components=[ui_rect((0, 0.5), (-22, 0), (26, 160)),
+                                          {"type": "Image", "color": [0.08, 0.1, 0.16, 0.85]}],
+               children=[obj("Water%d" % i, id="tankWater%d" % i, components=[
+                   {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
+                    "sizeDelta": [-8, -8]},
+                   {"type": "Image", "color": [0.2, 0.55, 1, 1], "imageType": "Filled", "fillMethod": "Vertical",
+                    "fillOrigin": 0, "fillAmount": 1},
+                   {"type": "tankGauge", "controls": ref("fireScene", "fireExtgCanvas"), "nozzle": i,
+                    "level": ref("tankWater%d" % i, "Image")}])])
+
+
 def fire_scene():
-    # The two jets start just in front of the fire view, low at either side, and arc onto the front.
-    fx = [obj("SprayFx%d" % i, id="sprayFx%d" % i, active=False, position=(-3.5 + 7 * i, 4, 19), rotation=(-12, 180, 0),
-              components=[{"type": "ParticleSystem", "rate": 140, "lifetime": 1.1, "startSpeed": 13, "spread": 6,
-                           "startSize": 1.1, "gravity": 4, "color": [0.78, 0.9, 1, 0.9]}]) for i in range(2)]
+    fx = water_jets()
     ui = obj("FireUI", id="fireUI", components=[{"type": "Canvas", "sortingOrder": 30}, stretch()], children=(
         [obj("TotalBar", id="totalBar", components=[ui_rect((0.5, 1), (0, -150), (720, 46)),
                                                      {"type": "Image", "color": [0.15, 0.15, 0.15, 0.85]}],
@@ -567,15 +606,28 @@ def fire_scene():
 
 
 def fire_parts():
-    flames = []
-    for k, (x, y, z) in enumerate([(-5, 3, 9.5), (4, 6, 9.5), (0, 16, 0)]):
-        flames.append(obj("Flames%d" % k, position=(x, y, z), components=[{
-            "type": "ParticleSystem", "rate": 40, "lifetime": 1.0, "startSpeed": 3, "spread": 25, "startSize": 1.6,
-            "gravity": -2, "color": [1, 0.45, 0.05, 0.9]}]))
-    flames.append(obj("Smoke", position=(0, 18, 0), components=[{
-        "type": "ParticleSystem", "rate": 25, "lifetime": 5, "startSpeed": 4, "spread": 15, "startSize": 4,
-        "gravity": -1.5, "color": [0.25, 0.25, 0.25, 0.7]}]))
-    return obj("FireParts", id="fireParts", children=flames)
+    """The fire on the burning building, in its own frame (the front faces +z, 9 m out): tongues
+    of flame licking up out of the lower windows and over the roof, embers, and smoke rising
+    from the roof; all of it follows the fire bar (flamesFollowBar)."""
+    flame = {"type": "ParticleSystem", "rate": 30, "lifetime": 0.9, "startSpeed": 2.6, "spread": 0.4,
+             "startSize": 4.6, "endSize": 0.4, "gravity": -3, "color": [1, 0.78, 0.4, 0.95],
+             "endColor": [1, 0.22, 0.02, 0], "additive": True, "flicker": 0.5,
+             "texture": "textures/flame_atlas.png", "atlasTiles": 4, "frameRate": 14, "maxParticles": 120}
+    parts = []
+    for k, (x, y, z) in enumerate([(-5, 3.4, 10.8), (4, 6.9, 10.8), (-1.5, 10.4, 10.8), (6, 2.2, 10.8)]):
+        parts.append(obj("Flames%d" % k, position=(x, y, z), components=[dict(flame)]))
+    roof = dict(flame, rate=45, startSize=7, startSpeed=3.5, spread=0.6, lifetime=1.1, maxParticles=160)
+    parts.append(obj("RoofFlames", position=(0, 15, 3), components=[roof]))
+    parts.append(obj("Embers", position=(0, 12, 7), components=[{
+        "type": "ParticleSystem", "rate": 18, "lifetime": 2.6, "startSpeed": 4.5, "spread": 0.6, "startSize": 0.28,
+        "endSize": 0.6, "gravity": -0.6, "color": [1, 0.75, 0.25, 1], "endColor": [1, 0.2, 0, 0], "additive": True,
+        "flicker": 0.8, "maxParticles": 120}]))
+    smoke = {"type": "ParticleSystem", "rate": 10, "lifetime": 6, "startSpeed": 2.6, "spread": 0.3, "startSize": 4.5,
+             "endSize": 3.2, "gravity": -0.5, "color": [0.12, 0.11, 0.11, 0.8], "endColor": [0.32, 0.32, 0.34, 0],
+             "texture": "textures/smoke_puff.png", "maxParticles": 120}
+    parts.append(obj("Smoke", position=(0, 18, 0), components=[smoke]))
+    parts.append(obj("WindowSmoke", position=(2, 11.5, 10.2), components=[dict(smoke, rate=5, startSize=2.5, lifetime=4)]))
+    return obj("FireParts", id="fireParts", children=parts)
 
 
 def give_id(scene, name, id_):
