@@ -10,6 +10,7 @@ floor, and its alpha says where the material's colour paints (wall) and where no
 frames, sills), so one picture serves every wall colour of the city.
 """
 import json
+import math
 import pathlib
 import random
 import struct
@@ -100,6 +101,72 @@ def office_front():
     return s, img
 
 
+def shop_front():
+    """A bay of a shop's ground floor, one floor high: the sign band and the awning's stripes
+    take the material's colour (alpha 255), the window, its frame and the stall riser keep
+    theirs."""
+    s = 128
+    img = canvas(s, (240, 240, 236, 255))  # the sign band
+    rect(img, 8, 6, 120, 16, (250, 250, 245, 0))  # its lettering strip
+    for k in range(8):  # the awning's stripes
+        rect(img, k * 16, 22, k * 16 + 8, 38, (245, 245, 240, 0))
+        rect(img, k * 16 + 8, 22, k * 16 + 16, 38, (232, 232, 226, 255))
+    rect(img, 0, 38, 128, 41, (60, 60, 60, 0))  # the awning's shadow
+    frame = (48, 52, 58, 0)
+    rect(img, 0, 41, 128, 120, frame)
+    rect(img, 6, 46, 84, 112, glass((150, 170, 180), (70, 84, 96), 46, 112))
+    # Goods on the shelves behind the glass.
+    rng = random.Random(41)
+    for y in (70, 92):
+        rect(img, 8, y, 82, y + 3, (120, 100, 80, 0))
+        x = 10
+        while x < 78:
+            w = rng.randint(4, 9)
+            c = (rng.randint(90, 230), rng.randint(60, 200), rng.randint(50, 190), 0)
+            rect(img, x, y - rng.randint(6, 14), x + w, y, c)
+            x += w + rng.randint(1, 4)
+    rect(img, 92, 46, 122, 120, (84, 60, 42, 0))  # the door
+    rect(img, 96, 52, 118, 90, glass((140, 160, 170), (70, 84, 96), 52, 90))
+    rect(img, 112, 94, 116, 98, (210, 190, 120, 0))  # its handle
+    rect(img, 0, 112, 90, 128, (90, 88, 84, 0))  # the stall riser
+    rect(img, 84, 41, 92, 128, frame)
+    return s, img
+
+
+def water():
+    """The harbour's water in plan, 16 m square: ripples of lighter and darker blue."""
+    s = 128
+    rng = random.Random(51)
+    img = []
+    for y in range(s):
+        row = []
+        for x in range(s):
+            v = math.sin((x + 0.6 * y) * 2 * math.pi / 32) + 0.6 * math.sin((y - 0.3 * x) * 2 * math.pi / 21)
+            g = rng.randint(-3, 3)
+            row.append((max(0, min(255, round(70 + 14 * v + g))), max(0, min(255, round(130 + 18 * v + g))),
+                        max(0, min(255, round(180 + 16 * v + g))), 255))
+        img.append(row)
+    return s, img
+
+
+def quay_stone():
+    """Dressed stone blocks of the quay's face, 4 m across and one 3.5 m floor up."""
+    s = 128
+    rng = random.Random(61)
+    img = canvas(s, (0, 0, 0, 255))
+    rows = 5
+    for r in range(rows):
+        y0, y1 = r * s // rows, (r + 1) * s // rows
+        shift = 0 if r % 2 == 0 else 16
+        for k in range(-1, 4):
+            x0 = k * 32 + shift
+            g = rng.randint(-14, 14)
+            rect(img, x0, y0, x0 + 32, y1, (150 + g, 146 + g, 138 + g, 255))
+            rect(img, x0, y0, x0 + 32, y0 + 2, (96, 94, 90, 255))
+            rect(img, x0, y0, x0 + 2, y1, (96, 94, 90, 255))
+    return s, img
+
+
 # Roads: one picture spans a street from one junction's centre to the next (PITCH metres) and
 # the road's width across; RoadX runs along x, RoadZ along z (the picture turned).
 PITCH = 70.0
@@ -169,7 +236,8 @@ def pavement():
 
 
 TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front,
-            "textures/pavement.png": pavement}
+            "textures/pavement.png": pavement, "textures/shop_front.png": shop_front, "textures/water.png": water,
+            "textures/quay_stone.png": quay_stone}
 ROADS = {"textures/road_x.png": False, "textures/road_z.png": True}
 
 FACADES = {  # material file: (wall colour, picture)
@@ -182,12 +250,23 @@ FACADES = {  # material file: (wall colour, picture)
 }
 
 
+SHOPS = {"red": [0.78, 0.16, 0.12], "green": [0.15, 0.5, 0.28], "blue": [0.16, 0.3, 0.62],
+         "yellow": [0.92, 0.7, 0.15]}
+ROOFS = {"tile": [0.66, 0.3, 0.2], "slate": [0.33, 0.36, 0.42]}
+
 MODELS = {"models/fire_engine.gltf": models.fire_engine, "models/chief_car.gltf": models.chief_car}
 
 
 def outputs():
     for path, make in MODELS.items():
         yield ASSETS / path, make().gltf(pathlib.Path(path).stem)
+    for name, builder in list(models.people().items()) + list(models.vehicles().items()) + \
+            list(models.props().items()):
+        yield ASSETS / ("models/%s.gltf" % name), builder.gltf(name)
+    # Models carry their own colours; one shared white material lets copies of a model share a draw.
+    yield ASSETS / "materials/model.json", (json.dumps({"name": "model", "color": [1, 1, 1]}) + "\n").encode()
+    # A wreck is its vehicle's model burnt dark.
+    yield ASSETS / "materials/wreck.json", (json.dumps({"name": "wreck", "color": [0.22, 0.2, 0.18]}) + "\n").encode()
     for path, make in TEXTURES.items():
         size, img = make()
         yield ASSETS / path, png(size, size, img)
@@ -208,6 +287,20 @@ def outputs():
                 "mainTextureScale": [round(1 / PITCH, 6), round(1 / PITCH, 6)], "mainTextureOffset": [0.5, 0.5],
                 "worldUv": 1}
     yield ASSETS / "materials/city_pavement_block.json", (json.dumps(material) + "\n").encode()
+    # Shop fronts in a few awning colours, the harbour's water and the quay's stone.
+    for key, colour in SHOPS.items():
+        material = {"name": "city_shop_" + key, "color": colour, "mainTexture": "textures/shop_front.png",
+                    "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
+        yield ASSETS / ("materials/city_shop_%s.json" % key), (json.dumps(material) + "\n").encode()
+    material = {"name": "city_water_waves", "color": [0.8, 0.9, 1.0, 0.88], "mainTexture": "textures/water.png",
+                "mainTextureScale": [0.0625, 0.0625], "worldUv": 1}
+    yield ASSETS / "materials/city_water_waves.json", (json.dumps(material) + "\n").encode()
+    material = {"name": "city_quay_stone", "color": [1, 1, 1], "mainTexture": "textures/quay_stone.png",
+                "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
+    yield ASSETS / "materials/city_quay_stone.json", (json.dumps(material) + "\n").encode()
+    for key, colour in ROOFS.items():
+        yield ASSETS / ("materials/roof_%s.json" % key), (json.dumps({"name": "roof_" + key, "color": colour}) + "\n").encode()
+    yield ASSETS / "materials/city_door.json", (json.dumps({"name": "city_door", "color": [0.3, 0.2, 0.13]}) + "\n").encode()
     for path, (colour, picture) in FACADES.items():
         material = {"name": path.split("/")[-1][:-5], "color": colour, "mainTexture": picture,
                     "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
