@@ -283,7 +283,7 @@ def person_leg(trousers, shoe=BOOT, stripe=None):
     return b
 
 
-FIRE_COAT = (0.16, 0.17, 0.2)
+FIRE_COAT = (0.17, 0.21, 0.34)
 FIRE_STRIPE = (0.95, 0.85, 0.15)
 FIRE_HELMET = (0.97, 0.8, 0.1)
 
