@@ -544,12 +544,12 @@ LEAVES_DARK = (0.14, 0.36, 0.16)
 
 
 def tree():
-    """A street or park tree, 5.5 m: a trunk under three tiers of leaves."""
+    """A street or park tree, 5.5 m: a trunk under two tiers of leaves. Few faces: the city
+    stands hundreds of them."""
     b = Builder()
-    frustum_y(b, (0, 0, 0), 0.16, 0.11, 2.4, BARK, BARK, segments=6)
-    frustum_y(b, (0, 1.8, 0), 1.5, 1.7, 1.3, LEAVES_DARK, LEAVES, segments=9)
-    frustum_y(b, (0, 3.1, 0), 1.7, 1.2, 1.2, LEAVES, LEAVES, segments=9)
-    frustum_y(b, (0, 4.3, 0), 1.2, 0.0, 1.2, LEAVES, segments=9)
+    b.box((-0.13, 0, -0.13), (0.13, 2.2, 0.13), BARK, faces="xXzZ")
+    frustum_y(b, (0, 1.8, 0), 1.45, 1.75, 1.5, LEAVES_DARK, LEAVES, segments=7)
+    frustum_y(b, (0, 3.3, 0), 1.6, 0.0, 2.2, LEAVES, segments=7)
     return b
 
 
@@ -557,10 +557,10 @@ def lamp_post():
     """A street lamp 5.5 m tall whose arm reaches over the road along +z."""
     b = Builder()
     pole = (0.24, 0.26, 0.28)
-    frustum_y(b, (0, 0, 0), 0.14, 0.14, 0.5, pole, pole, segments=6)
-    frustum_y(b, (0, 0.5, 0), 0.07, 0.06, 5.0, pole, pole, segments=6)
-    b.box((-0.05, 5.3, 0.0), (0.05, 5.4, 1.4), pole)
-    b.box((-0.16, 5.15, 1.15), (0.16, 5.35, 1.75), pole)
+    b.box((-0.12, 0, -0.12), (0.12, 0.5, 0.12), pole, faces="xXYzZ")
+    b.box((-0.06, 0.5, -0.06), (0.06, 5.4, 0.06), pole, faces="xXzZ")
+    b.box((-0.05, 5.3, 0.06), (0.05, 5.4, 1.2), pole, faces="xXYy")
+    b.box((-0.16, 5.15, 1.15), (0.16, 5.35, 1.75), pole, faces="xXYzZ")
     b.box((-0.13, 5.12, 1.2), (0.13, 5.15, 1.7), LAMP, faces="y")
     return b
 
@@ -568,9 +568,9 @@ def lamp_post():
 def hydrant():
     b = Builder()
     red = (0.82, 0.1, 0.08)
-    frustum_y(b, (0, 0, 0), 0.17, 0.17, 0.08, red, red, segments=8)
-    frustum_y(b, (0, 0.08, 0), 0.12, 0.12, 0.55, red, red, segments=8)
-    frustum_y(b, (0, 0.63, 0), 0.14, 0.0, 0.14, red, segments=8)
+    frustum_y(b, (0, 0, 0), 0.17, 0.17, 0.08, red, red, segments=6)
+    frustum_y(b, (0, 0.08, 0), 0.12, 0.12, 0.55, red, None, segments=6)
+    frustum_y(b, (0, 0.63, 0), 0.14, 0.0, 0.14, red, segments=6)
     b.cylinder_x((0, 0.45, 0), 0.05, 0.2, SILVER, SILVER, segments=6)
     b.cylinder_z((0, 0.45, 0.1), 0.06, 0.1, SILVER, SILVER, segments=6)
     return b
@@ -579,9 +579,9 @@ def hydrant():
 def roof_unit():
     """An air conditioning unit for a flat roof: a grey box with a fan on top."""
     b = Builder()
-    b.box((-0.9, 0, -0.6), (0.9, 1.0, 0.6), (0.72, 0.73, 0.74))
-    frustum_y(b, (-0.4, 1.0, 0), 0.32, 0.32, 0.04, (0.2, 0.2, 0.22), (0.25, 0.25, 0.27), segments=8)
-    frustum_y(b, (0.4, 1.0, 0), 0.32, 0.32, 0.04, (0.2, 0.2, 0.22), (0.25, 0.25, 0.27), segments=8)
+    b.box((-0.9, 0, -0.6), (0.9, 1.0, 0.6), (0.72, 0.73, 0.74), faces="xXYzZ")
+    frustum_y(b, (-0.4, 1.0, 0), 0.32, 0.32, 0.04, (0.2, 0.2, 0.22), (0.25, 0.25, 0.27), segments=6)
+    frustum_y(b, (0.4, 1.0, 0), 0.32, 0.32, 0.04, (0.2, 0.2, 0.22), (0.25, 0.25, 0.27), segments=6)
     for z in (-0.35, -0.15, 0.05, 0.25):
         b.box((0.9, 0.15, z), (0.91, 0.85, z + 0.1), (0.5, 0.5, 0.52), faces="X")
     return b
@@ -623,6 +623,21 @@ def bollard():
     return b
 
 
+def parapet():
+    """The low wall round a flat roof, for a roof a metre square (scaled to the building: the
+    wall's thickness goes with it, some 0.3 m on the city's buildings)."""
+    b = Builder()
+    t, h = 0.014, 1.0
+    b.box((-0.5, 0, 0.5 - t), (0.5, h, 0.5), CONCRETE_GREY, faces="YzZ")
+    b.box((-0.5, 0, -0.5), (0.5, h, -0.5 + t), CONCRETE_GREY, faces="YzZ")
+    b.box((0.5 - t, 0, -0.5 + t), (0.5, h, 0.5 - t), CONCRETE_GREY, faces="xXY")
+    b.box((-0.5, 0, -0.5 + t), (-0.5 + t, h, 0.5 - t), CONCRETE_GREY, faces="xXY")
+    return b
+
+
+CONCRETE_GREY = (0.7, 0.7, 0.68)
+
+
 def props():
-    return {"tree": tree(), "lamp_post": lamp_post(), "hydrant": hydrant(), "roof_unit": roof_unit(),
+    return {"parapet": parapet(), "tree": tree(), "lamp_post": lamp_post(), "hydrant": hydrant(), "roof_unit": roof_unit(),
             "roof_pitched": roof_pitched(), "fender": fender(), "bollard": bollard()}

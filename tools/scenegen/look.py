@@ -72,13 +72,7 @@ def _roof(name, x, z, w, d, h, rng):
         return [drawn(name + "Roof", (x, h, z), scale=(long_side + 0.4, round(short_side * 0.28, 2), short_side + 0.4),
                       rotation=(0, 90 if along_z else 0, 0), model="roof_pitched", material=rng.choice(ROOFS))]
     # A flat roof: a parapet round it and the plant that stands on it.
-    t, ph = 0.3, 0.9
-    parts = [
-        drawn(name + "ParapetN", (x, h + ph / 2, z + d / 2 - t / 2), scale=(w, ph, t), material=CONCRETE),
-        drawn(name + "ParapetS", (x, h + ph / 2, z - d / 2 + t / 2), scale=(w, ph, t), material=CONCRETE),
-        drawn(name + "ParapetE", (x + w / 2 - t / 2, h + ph / 2, z), scale=(t, ph, d - 2 * t), material=CONCRETE),
-        drawn(name + "ParapetW", (x - w / 2 + t / 2, h + ph / 2, z), scale=(t, ph, d - 2 * t), material=CONCRETE),
-    ]
+    parts = [drawn(name + "Parapet", (x, h, z), scale=(w, 0.9, d), model="parapet")]
     for k in range(rng.randint(1, 3)):
         parts.append(drawn("%sPlant%d" % (name, k), (x + rng.uniform(-w / 2 + 2.5, w / 2 - 2.5), h,
                                                      z + rng.uniform(-d / 2 + 2.5, d / 2 - 2.5)),
