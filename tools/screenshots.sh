@@ -48,6 +48,7 @@ played=(
   "cutscene|fire|1|1|6"
   "driving|fire|1|1|11"
   "on_foot|fire|4|4|8"
+  "harbour|fire|2|2|4"
   "fire_phase|fire|1|1|45"
   "tank_run|tank|1|1|25"
   "bike_chase|bikes|1|1|20"
