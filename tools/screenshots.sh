@@ -39,6 +39,7 @@ views=(
   "vehicle_shop_switch|assets/scenes/2_level_selection_switch.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
   "vehicle_shop_tank|assets/scenes/2_level_selection_tank.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
   "objective_panel_bikes|assets/scenes/3_gameplay_bikes.json|1.0|"
+  "models|tools/artgen/gallery.json|0.3|"
 )
 
 # Views of a level while the bot plays it: name | mode | open levels | level | seconds from the

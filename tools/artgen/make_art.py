@@ -301,10 +301,64 @@ def outputs():
     for key, colour in ROOFS.items():
         yield ASSETS / ("materials/roof_%s.json" % key), (json.dumps({"name": "roof_" + key, "color": colour}) + "\n").encode()
     yield ASSETS / "materials/city_door.json", (json.dumps({"name": "city_door", "color": [0.3, 0.2, 0.13]}) + "\n").encode()
+    yield ROOT / "tools/artgen/gallery.json", (json.dumps(gallery(), indent=1) + "\n").encode()
     for path, (colour, picture) in FACADES.items():
         material = {"name": path.split("/")[-1][:-5], "color": colour, "mainTexture": picture,
                     "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
         yield ASSETS / path, (json.dumps(material) + "\n").encode()
+
+
+def gallery():
+    """A scene of the generated models side by side, for the README's picture of them
+    (tools/screenshots.sh shoots it); not part of the game."""
+    objects = []
+
+    def put(name, model, position, yaw=0, material="materials/model.json", scale=1.0):
+        objects.append({"name": name, "position": list(position), "rotation": [0, yaw, 0], "scale": [scale] * 3,
+                        "components": [{"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model,
+                                        "materials": [material]}]})
+    put("FireEngine", "fire_engine", (-7, 1.12, 8), 35)
+    put("ChiefCar", "chief_car", (-1.5, 0.8, 6), 20)
+    put("Boat", "boat_red", (4, 1.2, 12), -60)
+    put("Bus", "bus", (-14, 0, 14), 30)
+    put("OilTanker", "oil_tanker", (13, 0, 8), -30)
+    put("Saloon", "car_saloon", (-5, 0, -4), 30, {"color": [0.85, 0.2, 0.2]})
+    put("Van", "car_van", (0, 0, -6), 10, {"color": [0.2, 0.45, 0.85]})
+    put("Hatchback", "car_hatchback", (5, 0, -4), -20, {"color": [0.9, 0.8, 0.2]})
+    put("TankHull", "tank_hull", (11, 0, -2), -40)
+    put("TankTurret", "tank_turret", (11, 0, -2), -10)
+    put("Tree", "tree", (-13, 0, -1))
+    put("Lamp", "lamp_post", (-9, 0, -11), 180)
+    put("Hydrant", "hydrant", (-7, 0, -12), 0, scale=1.6)
+    def part(name, model, position, material="materials/model.json"):
+        return {"name": name, "position": list(position), "components": [
+            {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model, "materials": [material]}]}
+    objects.append({"name": "Bike", "position": [7, 0.8, -11], "rotation": [0, -70, 0], "children": [
+        part("Body", "bike_frame", (0, 0, 0), {"color": [0.9, 0.45, 0.05]}),
+        part("Rider", "bike_rider", (0, 0.55, -0.15), {"color": [0.1, 0.2, 0.7]}),
+        part("WheelFront", "bike_wheel", (0, -0.45, 0.7)), part("WheelRear", "bike_wheel", (0, -0.45, -0.7))]})
+    put("RoofUnit", "roof_unit", (2.5, 0, -13))
+    put("Bollard", "bollard", (-1, 0, -14))
+    for k, (body, x) in enumerate((("pedestrian_body_a", -5), ("pedestrian_body_b", -4), ("pedestrian_body_c", -3),
+                                   ("firefighter_body", -1.5), ("firefighter_body_white", -0.5))):
+        outfit = body.split("_")[-1] if body.startswith("pedestrian") else None
+        arm = "pedestrian_arm_" + outfit if outfit else "firefighter_arm"
+        leg = "pedestrian_leg_" + outfit if outfit else "firefighter_leg"
+        swing = 20 if k % 2 else -20
+        objects.append({"name": "Person%d" % k, "position": [x, 0.9, -13], "rotation": [0, 200, 0], "children": [
+            {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % body,
+                                              "materials": ["materials/model.json"]}]}] + [
+            {"name": n, "position": p, "rotation": [a, 0, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % m, "materials": ["materials/model.json"]}]}
+            for n, m, p, a in (("ArmL", arm, [-0.265, 0.46, 0], swing), ("ArmR", arm, [0.265, 0.46, 0], -swing),
+                               ("LegL", leg, [-0.1, -0.07, 0], -swing), ("LegR", leg, [0.1, -0.07, 0], swing))]})
+    objects.append({"name": "Ground", "position": [0, -0.5, 0], "scale": [90, 1, 90], "components": [
+        {"type": "MeshRenderer", "mesh": "cube", "materials": ["materials/city_pavement.json"]}]})
+    objects.append({"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]})
+    objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -28], "rotation": [17, 0, 0],
+                    "components": [{"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor",
+                                    "backgroundColor": [0.6, 0.75, 0.9]}]})
+    return {"name": "model_gallery", "objects": objects}
 
 
 def main(argv):

@@ -638,6 +638,31 @@ def parapet():
 CONCRETE_GREY = (0.7, 0.7, 0.68)
 
 
+def boat(hull_colour):
+    """A harbour boat, 6 m wide and 16 long, about its waterline's middle (y 0 at the water,
+    which lies 0.8 below the boat's origin in the scene)."""
+    b = Builder()
+    hull = hull_colour
+    b.box((-3.0, -1.2, -8.0), (3.0, 0.9, 5.0), hull, faces="xXYzZ")
+    start = len(b.positions)
+    # The bow: a square turned to a point ahead.
+    b.box((-2.12, -1.2, -2.12), (2.12, 0.9, 2.12), hull, faces="xXYzZ")
+    b.turn(start, 45, (0.0, 0.0, 0.0), axis="y")
+    for i in range(start, len(b.positions)):
+        x, y, z = b.positions[i]
+        b.positions[i] = (x * 0.7, y, z + 5.0)
+    b.box((-3.02, 0.55, -8.02), (3.02, 0.9, 5.0), WHITE, faces="xXz")  # the rail stripe
+    b.box((-2.0, 0.9, -6.5), (2.0, 3.2, -1.0), WHITE)  # the wheelhouse
+    for x0, x1 in ((2.0, 2.02), (-2.02, -2.0)):
+        b.box((x0, 2.1, -6.0), (x1, 2.8, -1.5), GLASS, faces="xX")
+    b.box((-1.8, 2.1, -1.0), (1.8, 2.8, -0.98), GLASS, faces="Z")
+    b.box((-2.2, 3.2, -6.8), (2.2, 3.35, -0.8), (0.75, 0.75, 0.75))  # its roof
+    b.box((-0.12, 3.35, -4.2), (0.12, 6.5, -3.96), (0.8, 0.8, 0.8), faces="xXYzZ")  # the mast
+    b.box((-0.9, 3.35, -6.2), (-0.3, 4.3, -5.5), (0.15, 0.15, 0.15))  # the funnel
+    return b
+
+
 def props():
-    return {"parapet": parapet(), "tree": tree(), "lamp_post": lamp_post(), "hydrant": hydrant(), "roof_unit": roof_unit(),
+    return {"boat_blue": boat((0.12, 0.22, 0.42)), "boat_red": boat((0.62, 0.12, 0.1)),
+            "boat_green": boat((0.12, 0.38, 0.25)), "parapet": parapet(), "tree": tree(), "lamp_post": lamp_post(), "hydrant": hydrant(), "roof_unit": roof_unit(),
             "roof_pitched": roof_pitched(), "fender": fender(), "bollard": bollard()}

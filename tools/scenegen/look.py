@@ -164,6 +164,11 @@ def _harbour(objects):
         for c in water.get("components", []):
             if c.get("type") == "MeshRenderer":
                 c["materials"] = ["materials/city_water_waves.json"]
+    for k, boat in enumerate(o for o in kids if o.get("name", "").startswith("Boat")):
+        # Boats are only drawn: a modelled hull and wheelhouse in place of the box.
+        boat["scale"] = [1, 1, 1]
+        boat["components"] = [{"type": "MeshRenderer", "mesh": "cube", "materials": ["materials/model.json"],
+                               "model": "models/boat_%s.gltf" % ("blue", "red", "green")[k % 3]}]
     q, half = city.QUAY_Z, city.GROUND_HALF
     added = [drawn("QuayFace", (0, -1.45, q - 0.15), scale=(2 * half, 3.1, 0.3), material="materials/city_quay_stone.json")]
     for wall in ("QuayWallWest", "QuayWallEast"):
