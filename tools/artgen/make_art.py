@@ -247,6 +247,7 @@ FACADES = {  # material file: (wall colour, picture)
     "materials/city_white.json": ([0.9, 0.9, 0.88], "textures/facade_windows.png"),
     "materials/city_slate.json": ([0.42, 0.45, 0.5], "textures/facade_office.png"),
     "materials/city_ochre.json": ([0.8, 0.6, 0.3], "textures/facade_windows.png"),
+    "materials/city_station.json": ([0.72, 0.14, 0.1], "textures/facade_windows.png"),  # the fire station
 }
 
 

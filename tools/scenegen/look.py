@@ -191,6 +191,33 @@ def _harbour(objects):
     kids.append(obj("QuayDressing", children=added))
 
 
+def _station_and_fires(objects):
+    """The fire station in red brick with windows by floor and a parapet; the burning
+    buildings get the parapet of a flat roof too (their fire is another matter)."""
+    station = find(objects, "FireStation")
+    if station is not None and find(station.get("children", []), "HallParapet") is None:
+        added = []
+        for o in station.get("children", []):
+            for c in o.get("components", []):
+                if c.get("type") == "MeshRenderer":
+                    c["materials"] = ["materials/city_station.json"]
+            if o["name"] in ("Hall", "WestWing", "EastWing"):
+                (x, y, z), (w, h, d) = o["position"], o["scale"]
+                added.append(drawn(o["name"] + "Parapet", (x, y + h / 2, z), scale=(w, 0.9, d), model="parapet"))
+        station["children"] += added
+    def burning(objs):
+        for o in objs:
+            if o.get("name", "").startswith("Burning") and o.get("id", "").startswith("burn"):
+                yield o
+            yield from burning(o.get("children", []))
+    for o in burning(objects):
+        walls = find(o.get("children", []), "Walls")
+        if walls is None or find(o["children"], "WallsParapet") is not None:
+            continue
+        (x, y, z), (w, h, d) = walls["position"], walls["scale"]
+        o["children"].append(drawn("WallsParapet", (x, y + h / 2, z), scale=(w, 0.9, d), model="parapet"))
+
+
 def _flames(objects):
     """The burning building's flames and smoke follow the fire bar (flamesFollowBar)."""
     fire = find_by_id(objects, "fireParts")
@@ -204,6 +231,7 @@ def dress(scene, mode):
     _roads(scene.get("objects", []))
     _blocks(scene.get("objects", []))
     _harbour(scene.get("objects", []))
+    _station_and_fires(scene.get("objects", []))
     _flames(scene.get("objects", []))
     scene.setdefault("objects", []).append(atmosphere())
     return scene
