@@ -216,6 +216,27 @@ glm::ivec2 pixelOf(const Camera& cam, glm::vec3 world) {
 
 int brightness(glm::ivec3 c) { return c.r + c.g + c.b; }
 
+TEST_F(RenderTest, ARendererBeyondItsDrawDistanceIsLeftOutAndShowsAgainWithinIt) {
+    Camera& cam = camera({0, 0, 0});
+    // Two red boxes 30 m ahead, one on each side; only the left one has a draw distance.
+    MeshRenderer& left = cube({-3, 0, 30}, colour(Color(1, 0, 0, 1)));
+    cube({3, 0, 30}, colour(Color(1, 0, 0, 1)));
+    const auto redAt = [&](const Picture& p, glm::vec3 at) {
+        const glm::ivec2 px = pixelOf(cam, at);
+        return p.at(px.x, px.y).r > 100;
+    };
+    for (const auto& [distance, leftShows] : {std::pair{0.f, true}, std::pair{40.f, true}, std::pair{20.f, false}}) {
+        left.drawDistance = distance;
+        const Picture p = shoot();
+        EXPECT_EQ(redAt(p, {-3, 0, 30}), leftShows) << "draw distance " << distance;
+        EXPECT_TRUE(redAt(p, {3, 0, 30})) << "the other box is drawn at any distance";
+    }
+    // Walking up to it brings it back.
+    left.drawDistance = 20.f;
+    cam.transform().setPosition({0, 0, 15});
+    EXPECT_TRUE(redAt(shoot(), {-3, 0, 30}));
+}
+
 TEST_F(RenderTest, TheSunsShadowDarkensTheGroundBehindABoxAndNotBesideIt) {
     for (const bool shadows : {true, false}) {
         GameObject& sun = GameObject::create("Sun");

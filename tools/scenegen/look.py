@@ -47,10 +47,20 @@ def _roads(objects):
 # Copies of one model with one material draw together, so a thousand street lamps cost a few
 # calls, not a thousand.
 
-def drawn(name, position, scale=None, rotation=None, model=None, material="materials/model.json", kind="cube"):
+# How far off the small things are still drawn (metres from the camera): past that they are a
+# few pixels in the haze, and a view over the whole city would draw thousands of them.
+DRAW_DISTANCE = {"lamp_post": 150, "hydrant": 90, "roof_unit": 150, "bollard": 90, "fender": 120, "tree": 220}
+DOOR_DISTANCE = 120
+
+
+def drawn(name, position, scale=None, rotation=None, model=None, material="materials/model.json", kind="cube",
+          distance=None):
     r = {"type": "MeshRenderer", "mesh": kind, "materials": [material]}
     if model is not None:
         r["model"] = "models/%s.gltf" % model
+    distance = distance if distance is not None else DRAW_DISTANCE.get(model)
+    if distance:
+        r["drawDistance"] = float(distance)
     return obj(name, position=position, rotation=rotation, scale=scale, components=[r])
 
 
@@ -91,9 +101,9 @@ def _ground_floor(name, x, z, w, d, h, rng):
                            material=rng.choice(SHOPS)))
     else:
         parts.append(drawn(name + "DoorFront", (x + rng.uniform(-w / 4, w / 4), 1.2, z + sz * (d / 2 + 0.05)),
-                           scale=(1.5, 2.4, 0.12), material="materials/city_door.json"))
+                           scale=(1.5, 2.4, 0.12), material="materials/city_door.json", distance=DOOR_DISTANCE))
     parts.append(drawn(name + "DoorSide", (x + sx * (w / 2 + 0.05), 1.2, z + rng.uniform(-d / 4, d / 4)),
-                       scale=(0.12, 2.4, 1.5), material="materials/city_door.json"))
+                       scale=(0.12, 2.4, 1.5), material="materials/city_door.json", distance=DOOR_DISTANCE))
     return parts
 
 
@@ -148,7 +158,8 @@ def _blocks(objects):
                         grow = round(tree["scale"][1] / 5.0 * 1.2, 2)
                         tree["scale"] = [grow, grow, grow]
                         tree["components"] = [{"type": "MeshRenderer", "mesh": "sphere", "model": "models/tree.gltf",
-                                               "materials": ["materials/model.json"]}]
+                                               "materials": ["materials/model.json"],
+                                               "drawDistance": float(DRAW_DISTANCE["tree"])}]
         taken = {(e, n) for e in (False, True) for n in (False, True)} - quarters
         added += _street_props(block, taken)
         kids.append(obj("Dressing", children=added))
