@@ -18,6 +18,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/motion/Animator.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -296,6 +298,53 @@ TEST_P(VehicleWheels, RollWithTheVehiclePackagesWheels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CityVehicles, VehicleWheels, ::testing::Values("FireEngine", "ChiefCar"));
+
+// Degrees a limb is turned from hanging straight.
+float swungBy(const Transform& limb) {
+    const glm::vec3 down = limb.localRotation() * glm::vec3(0, -1, 0);
+    return glm::degrees(std::acos(std::clamp(-down.y, -1.f, 1.f)));
+}
+
+TEST_F(FireScenes, PedestriansSwingTheirLegsAsTheyWalkAndTheWaitingFirefighterStandsStill) {
+    play(1);
+    gameSeconds(2.0);  // the pedestrians are under way
+    std::vector<GameObject*> people;
+    for (int i = 0;; ++i) {
+        GameObject* p = GameObject::find("Pedestrian" + std::to_string(i));
+        if (p == nullptr) break;
+        people.push_back(p);
+    }
+    ASSERT_GE(people.size(), 3u);
+    const auto legOf = [](GameObject& who, const char* name) -> Transform& {
+        for (Transform* t : who.transform().children())
+            if (t->gameObject().name() == name) return *t;
+        ADD_FAILURE() << who.name() << " has no " << name;
+        return who.transform();
+    };
+    std::vector<float> widest(people.size(), 0.f);
+    float walkerWidest = 0.f;
+    for (int f = 0; f < 90; ++f) {
+        frames(1);
+        for (size_t i = 0; i < people.size(); ++i) {
+            const float l = swungBy(legOf(*people[i], "LegL")), r = swungBy(legOf(*people[i], "LegR"));
+            EXPECT_NEAR(l, r, 0.5f) << people[i]->name() << ": the legs swing either way by as much";
+            widest[i] = std::max(widest[i], l);
+        }
+        walkerWidest = std::max(walkerWidest, swungBy(legOf(walker(0), "LegL")));
+    }
+    size_t walking = 0;
+    for (size_t i = 0; i < people.size(); ++i) {
+        const float pace = people[i]->getComponent<Animator>()->groundSpeed();
+        if (pace < 0.5f) continue;  // one that is turning at a waypoint
+        ++walking;
+        EXPECT_GT(widest[i], 12.f) << people[i]->name() << " walks at " << pace << " m/s";
+    }
+    EXPECT_GE(walking, people.size() / 2) << "most pedestrians are on their way";
+    EXPECT_LT(walkerWidest, 0.5f) << "the firefighter waits for the player, his legs at rest";
+    // Neighbours wear different outfits.
+    const auto bodyModel = [&](GameObject& who) { return legOf(who, "Body").gameObject().getComponent<MeshRenderer>()->model.path(); };
+    EXPECT_NE(bodyModel(*people[0]), bodyModel(*people[1]));
+}
 
 }  // namespace
 }  // namespace cf

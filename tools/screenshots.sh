@@ -39,6 +39,7 @@ views=(
   "vehicle_shop_switch|assets/scenes/2_level_selection_switch.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
   "vehicle_shop_tank|assets/scenes/2_level_selection_tank.json|1.0|{\"t\": 0.3, \"click\": \"LevelSelectionCanvas/ShopButton\"}"
   "objective_panel_bikes|assets/scenes/3_gameplay_bikes.json|1.0|"
+  "models|tools/artgen/gallery.json|0.3|"
 )
 
 # Views of a level while the bot plays it: name | mode | open levels | level | seconds from the
@@ -48,6 +49,7 @@ played=(
   "cutscene|fire|1|1|6"
   "driving|fire|1|1|11"
   "on_foot|fire|4|4|8"
+  "harbour|fire|2|2|4"
   "fire_phase|fire|1|1|45"
   "tank_run|tank|1|1|25"
   "bike_chase|bikes|1|1|20"

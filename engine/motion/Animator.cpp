@@ -1,7 +1,11 @@
 #include "engine/motion/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/CoreLog.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +22,11 @@ void Animator::reflect(Reflector<Animator>& r) {
         .field("headBone", &Animator::headBone)
         .field("ikPass", &Animator::ikPass)
         .field("speed", &Animator::speed)
+        .field("swingForward", &Animator::swingForward)
+        .field("swingBack", &Animator::swingBack)
+        .field("swingAngle", &Animator::swingAngle)
+        .field("stride", &Animator::stride)
+        .field("fullPace", &Animator::fullPace)
         .method<std::string_view>("Play", &Animator::play);
 }
 
@@ -79,8 +88,56 @@ void Animator::setIKRotationWeight(AvatarIKGoal g, float w) {
     goals_[static_cast<size_t>(g)].rotationWeight = std::clamp(w, 0.f, 1.f);
 }
 
+namespace {
+// A step longer than this in one frame is a jump (put on a waypoint, back on the road), not a walk.
+constexpr float kFastestWalk = 12.f;
+// How quickly the measured pace is followed (per second): limbs settle over a few frames.
+constexpr float kPaceFollow = 8.f;
+// The widest swing, as a share of swingAngle, however fast the walker runs.
+constexpr float kMostSwing = 1.3f;
+}  // namespace
+
+float Animator::swingNow() const {
+    const float reach = fullPace > 0.f ? std::clamp(pace_ / fullPace, 0.f, kMostSwing) : 0.f;
+    return swingAngle * reach * std::sin(phase_);
+}
+
+void Animator::walk(float dt) {
+    const glm::vec3 at = transform().position();
+    if (!placed_) {
+        placed_ = true;
+        lastPosition_ = at;
+        return;
+    }
+    const glm::vec2 step(at.x - lastPosition_.x, at.z - lastPosition_.z);
+    lastPosition_ = at;
+    float measured = glm::length(step) / dt;
+    if (measured > kFastestWalk) measured = pace_;
+    pace_ += (measured - pace_) * std::min(1.f, dt * kPaceFollow);
+    if (pace_ < 1e-3f) pace_ = 0.f;
+    setFloat("groundSpeed", pace_);
+    if (swingForward.empty() && swingBack.empty()) return;
+    if (stride > 0.f) phase_ = std::fmod(phase_ + pace_ * dt / stride * glm::two_pi<float>(), glm::two_pi<float>());
+
+    // The rest pose is what the limbs were given before the first step.
+    const auto swing = [](std::vector<Ref<Transform>>& limbs, std::vector<glm::quat>& rest, float degrees) {
+        if (rest.size() != limbs.size()) {
+            rest.clear();
+            for (const Ref<Transform>& t : limbs) rest.push_back(t ? t->localRotation() : glm::quat(1.f, 0.f, 0.f, 0.f));
+        }
+        const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(1.f, 0.f, 0.f));
+        for (size_t i = 0; i < limbs.size(); ++i)
+            if (limbs[i]) limbs[i]->setLocalRotation(rest[i] * turn);
+    };
+    const float degrees = swingNow();
+    // A positive turn about x tips a hanging limb's foot back (towards -z).
+    swing(swingForward, restForward_, -degrees);
+    swing(swingBack, restBack_, degrees);
+}
+
 void Animator::advance(float dt) {
     stateTime_ += dt * speed;
+    if (dt > 0.f) walk(dt);
     if (!ikPass) return;
     // Each frame's pass starts from no goals; the components set what they want held.
     for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0.f;

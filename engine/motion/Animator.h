@@ -3,6 +3,8 @@
 // is no skinning: the states are names the game switches between and the renderer may show;
 // what the game relies on is the state, the parameters, the head bone transform, and the
 // per-frame IK pass in which components of the object place hands, feet and the look-at.
+// People made of parts also walk through it: the walk cycle swings their limbs about the
+// joints' x axes with the object's pace over the ground, and holds them at rest standing still.
 #include <array>
 #include <map>
 #include <string>
@@ -31,6 +33,18 @@ public:
     Ref<Transform> headBone;
     bool ikPass = true;  // run the IK pass (components' onAnimatorIK) every frame
     float speed = 1.f;
+
+    // The walk cycle. Limbs in `swingForward` swing ahead while those in `swingBack` swing
+    // behind (left leg with right arm), by up to `swingAngle` degrees at `fullPace` metres a
+    // second, one full cycle per `stride` metres covered. The pace is also the float
+    // parameter "groundSpeed".
+    std::vector<Ref<Transform>> swingForward;
+    std::vector<Ref<Transform>> swingBack;
+    float swingAngle = 30.f;
+    float stride = 1.5f;
+    float fullPace = 1.4f;
+    float groundSpeed() const { return pace_; }
+    float swingNow() const;  // degrees the forward limbs are turned from rest this frame
 
     void awake() override;
     void onEnable() override;
@@ -69,6 +83,13 @@ public:
 
 private:
     bool knows(std::string_view state) const;
+    void walk(float dt);
+
+    bool placed_ = false;
+    glm::vec3 lastPosition_{0.f};
+    float pace_ = 0.f;
+    float phase_ = 0.f;
+    std::vector<glm::quat> restForward_, restBack_;
 
     bool enrolled_ = false;
     std::string current_;

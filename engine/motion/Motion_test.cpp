@@ -188,6 +188,74 @@ TEST_F(MotionTest, AnimatorStatesParametersHeadBoneAndIkPass) {
     EXPECT_FLOAT_EQ(a->ikGoal(AvatarIKGoal::RightHand).positionWeight, 0.f) << "goals reset every pass";
 }
 
+// A person of parts: legs and arms hanging from joints, swung by the animator's walk cycle.
+struct Walker {
+    GameObject* root;
+    Transform *legL, *legR, *armL, *armR;
+    Animator* animator;
+};
+
+Walker makeWalker() {
+    GameObject& root = GameObject::create("Person");
+    const auto limb = [&](const char* name, glm::vec3 at) {
+        GameObject& g = GameObject::create(name, &root.transform());
+        g.transform().setLocalPosition(at);
+        return &g.transform();
+    };
+    Walker w{&root, limb("LegL", {-0.1f, -0.07f, 0}), limb("LegR", {0.1f, -0.07f, 0}), limb("ArmL", {-0.27f, 0.46f, 0}),
+             limb("ArmR", {0.27f, 0.46f, 0}), nullptr};
+    w.armR->setLocalEulerAngles({0, 0, 5});  // a rest pose of its own, kept under the swing
+    w.animator = root.addComponent<Animator>();
+    w.animator->swingForward = {Ref<Transform>(w.legL), Ref<Transform>(w.armR)};
+    w.animator->swingBack = {Ref<Transform>(w.legR), Ref<Transform>(w.armL)};
+    return w;
+}
+
+// How far ahead (+z) of its joint a limb's end hangs, per metre of limb.
+float reach(const Transform* limb) { return (limb->localRotation() * glm::vec3(0, -1, 0)).z; }
+
+TEST_F(MotionTest, WalkCycleSwingsLimbsWithThePaceAndHoldsThemAtRest) {
+    Walker w = makeWalker();
+    const glm::quat armRest = w.armR->localRotation();
+    // Standing: nothing moves however long it stands.
+    run(1.f);
+    EXPECT_FLOAT_EQ(w.animator->groundSpeed(), 0.f);
+    EXPECT_NEAR(reach(w.legL), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::dot(w.armR->localRotation(), armRest), 1.f, 1e-5f);
+
+    // Walking at `pace` m/s for two seconds: the widest swing seen, and the legs always opposed.
+    const auto walk = [&](float pace) {
+        float widest = 0.f;
+        for (int f = 0; f < 120; ++f) {
+            w.root->transform().translate(glm::vec3(0, 0, pace * kFrame));
+            frame(kFrame);
+            if (f < 30) continue;  // the pace is still being picked up
+            EXPECT_NEAR(reach(w.legL), -reach(w.legR), 1e-4f) << "frame " << f;
+            EXPECT_NEAR(reach(w.armR), -reach(w.armL), 0.01f) << "frame " << f;
+            widest = std::max(widest, std::abs(reach(w.legL)));
+        }
+        return widest;
+    };
+    const float slow = walk(0.5f);
+    EXPECT_NEAR(w.animator->groundSpeed(), 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(w.animator->getFloat("groundSpeed"), w.animator->groundSpeed());
+    const float brisk = walk(1.4f);
+    EXPECT_GT(slow, 0.05f);
+    EXPECT_NEAR(brisk, std::sin(glm::radians(w.animator->swingAngle)), 0.03f) << "the full swing at full pace";
+    EXPECT_GT(brisk, slow * 2.f);
+
+    // Stopped: the limbs settle back to rest, the arm to its own rest pose.
+    run(1.5f);
+    EXPECT_LT(w.animator->groundSpeed(), 0.01f);
+    EXPECT_NEAR(reach(w.legL), 0.f, 0.01f);
+    EXPECT_NEAR(std::abs(glm::dot(w.armR->localRotation(), armRest)), 1.f, 1e-4f);
+
+    // A jump to a far place is not a sprint.
+    w.root->transform().translate(glm::vec3(40, 0, 0));
+    frame(kFrame);
+    EXPECT_LT(w.animator->groundSpeed(), 0.01f);
+}
+
 TEST_F(MotionTest, ParticleBurstPlaysFadesAndStops) {
     GameObject& fx = GameObject::create("Coins");
     fx.setActive(false);  // configured before it wakes, as a scene file does

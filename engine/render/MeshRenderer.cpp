@@ -14,7 +14,8 @@ const MaterialRef kNone;
 }  // namespace
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
-    r.field("mesh", &MeshRenderer::mesh).field("model", &MeshRenderer::model).field("materials", &MeshRenderer::materials);
+    r.field("mesh", &MeshRenderer::mesh).field("model", &MeshRenderer::model).field("materials", &MeshRenderer::materials)
+        .field("drawDistance", &MeshRenderer::drawDistance);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::visible() { return list(); }

@@ -22,6 +22,10 @@ public:
     // the whole.
     AssetRef<Model> model;
     std::vector<MaterialRef> materials;
+    // Metres from the camera beyond which it is not drawn (nor casts a shadow); 0 draws it at
+    // any distance. Small street furniture is a few pixels far off: leaving it out there keeps
+    // a whole-city view cheap.
+    float drawDistance = 0.f;
 
     // The first material, made this renderer's own on first use so a change colours only
     // this object (the shared one is left alone).

@@ -149,6 +149,7 @@ struct DrawItem {
     glm::vec3 lo, hi;  // world bounds
     bool seeThrough;
     bool textured;
+    float drawDistance;  // 0: any
 };
 
 // A run of instances drawn by one call.
@@ -199,6 +200,10 @@ float distanceToBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
     return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.f)));
 }
 
+bool tooFar(const DrawItem& item, glm::vec3 eye) {
+    return item.drawDistance > 0.f && distanceToBox(eye, item.lo, item.hi) > item.drawDistance;
+}
+
 // Opaque draws go nearest first so the depth test rejects what lies behind before it is
 // shaded. Instances of one mesh and material share a call only within a band of distance,
 // so a far batch does not go down before the near buildings that hide it.
@@ -223,12 +228,14 @@ glm::mat4 sunViewProj(const Camera& cam, glm::vec3 toLight, float reach) {
 
 // Draws the depth of every opaque thing that stands up into the shadow map. Leaves the shadow
 // framebuffer bound.
-void drawShadowCasters(GpuResources& gpu, const std::vector<DrawItem>& items, const glm::mat4& sunVp, RenderStats& stats) {
+void drawShadowCasters(GpuResources& gpu, const std::vector<DrawItem>& items, const glm::mat4& sunVp, glm::vec3 eye,
+                       RenderStats& stats) {
     const Frustum frustum(sunVp);
     std::map<const MeshData*, std::vector<glm::mat4>> casters;
     for (const DrawItem& item : items) {
         // The ground and what lies flat on it (roads, pavements, lawns) cast nothing worth a pass.
         if (item.seeThrough || item.hi.y < 0.3f || item.hi.y - item.lo.y < 0.3f || !frustum.sees(item.lo, item.hi)) continue;
+        if (tooFar(item, eye)) continue;
         casters[item.mesh].push_back(item.model);
     }
     std::vector<glm::mat4> all;
@@ -339,7 +346,8 @@ void RenderSystem::drawFrame() {
                 if (slot > 0) continue;  // an empty further slot draws nothing
                 m = &kDefault;
             }
-            items.push_back(DrawItem{&data, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr});
+            items.push_back(DrawItem{&data, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr,
+                                     std::max(r->drawDistance, 0.f)});
         }
     }
     std::vector<std::pair<float, const DrawItem*>> opaque, seeThrough;
@@ -361,7 +369,7 @@ void RenderSystem::drawFrame() {
     if (light && light->shadows && gpu_->shadowsReady() && !cameras.empty()) {
         const float reach = std::max(light->shadowDistance, 1.f);
         const glm::mat4 sunVp = sunViewProj(*cameras.front(), toLight, reach);
-        drawShadowCasters(*gpu_, items, sunVp, stats_);
+        drawShadowCasters(*gpu_, items, sunVp, cameras.front()->transform().position(), stats_);
         context_->beginFrame();  // back to the picture
         // From clip space of the sun to the map's texture coordinates and depth.
         shadowMatrix = glm::translate(glm::mat4(1.f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.f), glm::vec3(0.5f)) * sunVp;
@@ -397,7 +405,7 @@ void RenderSystem::drawFrame() {
         opaque.clear();
         seeThrough.clear();
         for (const DrawItem& item : items) {
-            if (!frustum.sees(item.lo, item.hi)) {
+            if (!frustum.sees(item.lo, item.hi) || tooFar(item, eye)) {
                 ++stats_.culled;
                 continue;
             }

@@ -10,6 +10,8 @@
 #include "engine/core/CoreTesting.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/ParticleSystem.h"
+#include "engine/motion/Animator.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -314,6 +316,27 @@ TEST_F(RenderTest, AGlowingMaterialShinesInTheDark) {
 }
 
 
+TEST_F(RenderTest, ARendererBeyondItsDrawDistanceIsLeftOutAndShowsAgainWithinIt) {
+    Camera& cam = camera({0, 0, 0});
+    // Two red boxes 30 m ahead, one on each side; only the left one has a draw distance.
+    MeshRenderer& left = cube({-3, 0, 30}, colour(Color(1, 0, 0, 1)));
+    cube({3, 0, 30}, colour(Color(1, 0, 0, 1)));
+    const auto redAt = [&](const Picture& p, glm::vec3 at) {
+        const glm::ivec2 px = pixelOf(cam, at);
+        return p.at(px.x, px.y).r > 100;
+    };
+    for (const auto& [distance, leftShows] : {std::pair{0.f, true}, std::pair{40.f, true}, std::pair{20.f, false}}) {
+        left.drawDistance = distance;
+        const Picture p = shoot();
+        EXPECT_EQ(redAt(p, {-3, 0, 30}), leftShows) << "draw distance " << distance;
+        EXPECT_TRUE(redAt(p, {3, 0, 30})) << "the other box is drawn at any distance";
+    }
+    // Walking up to it brings it back.
+    left.drawDistance = 20.f;
+    cam.transform().setPosition({0, 0, 15});
+    EXPECT_TRUE(redAt(shoot(), {-3, 0, 30}));
+}
+
 TEST_F(RenderTest, TheSunsShadowDarkensTheGroundBehindABoxAndNotBesideIt) {
     for (const bool shadows : {true, false}) {
         GameObject& sun = GameObject::create("Sun");
@@ -448,6 +471,80 @@ TEST_F(RenderTest, AModelOfKnownSizeFillsTheRectangleItShouldOnScreen) {
     const glm::ivec3 centre = p.at((left + right) / 2, (top + bottom) / 2);
     EXPECT_GT(centre.g, 60) << "the material's base colour";
     EXPECT_LT(centre.r, 20);
+}
+
+// The pixels of a picture that are not the white background, as a box.
+struct Extent {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+Extent notWhite(const Picture& p, int fromRow = 0, int toRow = -1) {
+    Extent e;
+    for (int y = fromRow; y < (toRow < 0 ? p.h : toRow); ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (brightness(p.at(x, y)) < 690) {
+                e.left = std::min(e.left, x);
+                e.right = std::max(e.right, x);
+                e.top = std::min(e.top, y);
+                e.bottom = std::max(e.bottom, y);
+            }
+    return e;
+}
+
+TEST_F(RenderTest, AFirefighterOfPartsStandsHisHeightAndStridesWhenHeWalks) {
+    // The game's own firefighter, put together as its prefab does: a body on the root (half
+    // his height up) and arms and legs on their joints, swung by the animator.
+    const std::filesystem::path models = Paths::assetsDir() / "models";
+    GameObject& man = GameObject::create("Firefighter");
+    const auto part = [&](const char* name, const char* file, glm::vec3 at) {
+        GameObject& go = GameObject::create(name, &man.transform());
+        go.transform().setLocalPosition(at);
+        auto* r = go.addComponent<MeshRenderer>();
+        r->model = AssetRef<Model>(file, Model::load(models / file));
+        r->materials = {colour(Color::white())};
+        return Ref<Transform>(&go.transform());
+    };
+    part("Body", "firefighter_body.gltf", {0, 0, 0});
+    const Ref<Transform> armL = part("ArmL", "firefighter_arm.gltf", {-0.265f, 0.46f, 0});
+    const Ref<Transform> armR = part("ArmR", "firefighter_arm.gltf", {0.265f, 0.46f, 0});
+    const Ref<Transform> legL = part("LegL", "firefighter_leg.gltf", {-0.1f, -0.07f, 0});
+    const Ref<Transform> legR = part("LegR", "firefighter_leg.gltf", {0.1f, -0.07f, 0});
+    auto* animator = man.addComponent<Animator>();
+    animator->swingForward = {legL, armR};
+    animator->swingBack = {legR, armL};
+
+    // Seen from his right side, square on, the ground line through his feet.
+    Camera& cam = camera({6, 0, 0});
+    cam.backgroundColor = Color::white();
+    cam.transform().lookAt({0, 0, 0});
+    const glm::ivec2 head = pixelOf(cam, {0, 0.9f, 0}), feet = pixelOf(cam, {0, -0.9f, 0});
+    const float metre = static_cast<float>(feet.y - head.y) / 1.8f;  // pixels per metre at his distance
+
+    frame(1.f / 60.f);
+    const Picture standing = shoot();
+    const Extent still = notWhite(standing);
+    EXPECT_NEAR(still.top, head.y, 3) << "1.8 m from his boots to the top of his helmet";
+    EXPECT_NEAR(still.bottom, feet.y, 3);
+    // Standing, his boots are one boot long from toe to heel (about a quarter of a metre).
+    const int ankles = feet.y - static_cast<int>(0.12f * metre);
+    const Extent stillFeet = notWhite(standing, ankles, feet.y + 2);
+    EXPECT_LT(stillFeet.right - stillFeet.left, 0.35f * metre);
+
+    // Walking ahead (+z) at a brisk pace for a while, then caught mid-stride: at the walk
+    // cycle's widest (a quarter cycle on from a crossing), the boots are well apart.
+    float widest = 0.f;
+    for (int f = 0; f < 90; ++f) {
+        man.transform().translate(glm::vec3(0, 0, 1.4f / 60.f), true);
+        cam.transform().translate(glm::vec3(0, 0, 1.4f / 60.f), true);
+        frame(1.f / 60.f);
+        widest = std::max(widest, std::abs(animator->swingNow()));
+        if (f > 40 && std::abs(animator->swingNow()) > 0.97f * animator->swingAngle) break;
+    }
+    ASSERT_GT(widest, 0.9f * animator->swingAngle);
+    const Picture walking = shoot();
+    const Extent stride = notWhite(walking, ankles, feet.y + 2);
+    // Legs of 0.83 m swung 30 degrees either way put the boots some 0.8 m apart.
+    EXPECT_GT(stride.right - stride.left, 0.65f * metre);
+    EXPECT_LE(notWhite(walking).bottom, feet.y + 2) << "a swung leg rises, it does not sink into the ground";
 }
 
 TEST_F(RenderTest, AFileThatIsNoModelIsRefusedWithItsName) {

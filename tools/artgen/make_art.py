@@ -101,6 +101,72 @@ def office_front():
     return s, img
 
 
+def shop_front():
+    """A bay of a shop's ground floor, one floor high: the sign band and the awning's stripes
+    take the material's colour (alpha 255), the window, its frame and the stall riser keep
+    theirs."""
+    s = 128
+    img = canvas(s, (240, 240, 236, 255))  # the sign band
+    rect(img, 8, 6, 120, 16, (250, 250, 245, 0))  # its lettering strip
+    for k in range(8):  # the awning's stripes
+        rect(img, k * 16, 22, k * 16 + 8, 38, (245, 245, 240, 0))
+        rect(img, k * 16 + 8, 22, k * 16 + 16, 38, (232, 232, 226, 255))
+    rect(img, 0, 38, 128, 41, (60, 60, 60, 0))  # the awning's shadow
+    frame = (48, 52, 58, 0)
+    rect(img, 0, 41, 128, 120, frame)
+    rect(img, 6, 46, 84, 112, glass((150, 170, 180), (70, 84, 96), 46, 112))
+    # Goods on the shelves behind the glass.
+    rng = random.Random(41)
+    for y in (70, 92):
+        rect(img, 8, y, 82, y + 3, (120, 100, 80, 0))
+        x = 10
+        while x < 78:
+            w = rng.randint(4, 9)
+            c = (rng.randint(90, 230), rng.randint(60, 200), rng.randint(50, 190), 0)
+            rect(img, x, y - rng.randint(6, 14), x + w, y, c)
+            x += w + rng.randint(1, 4)
+    rect(img, 92, 46, 122, 120, (84, 60, 42, 0))  # the door
+    rect(img, 96, 52, 118, 90, glass((140, 160, 170), (70, 84, 96), 52, 90))
+    rect(img, 112, 94, 116, 98, (210, 190, 120, 0))  # its handle
+    rect(img, 0, 112, 90, 128, (90, 88, 84, 0))  # the stall riser
+    rect(img, 84, 41, 92, 128, frame)
+    return s, img
+
+
+def water():
+    """The harbour's water in plan, 16 m square: ripples of lighter and darker blue."""
+    s = 128
+    rng = random.Random(51)
+    img = []
+    for y in range(s):
+        row = []
+        for x in range(s):
+            v = math.sin((x + 0.6 * y) * 2 * math.pi / 32) + 0.6 * math.sin((y - 0.3 * x) * 2 * math.pi / 21)
+            g = rng.randint(-3, 3)
+            row.append((max(0, min(255, round(70 + 14 * v + g))), max(0, min(255, round(130 + 18 * v + g))),
+                        max(0, min(255, round(180 + 16 * v + g))), 255))
+        img.append(row)
+    return s, img
+
+
+def quay_stone():
+    """Dressed stone blocks of the quay's face, 4 m across and one 3.5 m floor up."""
+    s = 128
+    rng = random.Random(61)
+    img = canvas(s, (0, 0, 0, 255))
+    rows = 5
+    for r in range(rows):
+        y0, y1 = r * s // rows, (r + 1) * s // rows
+        shift = 0 if r % 2 == 0 else 16
+        for k in range(-1, 4):
+            x0 = k * 32 + shift
+            g = rng.randint(-14, 14)
+            rect(img, x0, y0, x0 + 32, y1, (150 + g, 146 + g, 138 + g, 255))
+            rect(img, x0, y0, x0 + 32, y0 + 2, (96, 94, 90, 255))
+            rect(img, x0, y0, x0 + 2, y1, (96, 94, 90, 255))
+    return s, img
+
+
 # Roads: one picture spans a street from one junction's centre to the next (PITCH metres) and
 # the road's width across; RoadX runs along x, RoadZ along z (the picture turned).
 PITCH = 70.0
@@ -245,7 +311,8 @@ def smoke_puff():
 
 TEXTURES = {"textures/facade_windows.png": windows_front, "textures/facade_office.png": office_front,
             "textures/pavement.png": pavement, "textures/flame_atlas.png": flame_atlas,
-            "textures/smoke_puff.png": smoke_puff}
+            "textures/smoke_puff.png": smoke_puff, "textures/shop_front.png": shop_front,
+            "textures/water.png": water, "textures/quay_stone.png": quay_stone}
 ROADS = {"textures/road_x.png": False, "textures/road_z.png": True}
 
 FACADES = {  # material file: (wall colour, picture)
@@ -255,8 +322,13 @@ FACADES = {  # material file: (wall colour, picture)
     "materials/city_white.json": ([0.9, 0.9, 0.88], "textures/facade_windows.png"),
     "materials/city_slate.json": ([0.42, 0.45, 0.5], "textures/facade_office.png"),
     "materials/city_ochre.json": ([0.8, 0.6, 0.3], "textures/facade_windows.png"),
+    "materials/city_station.json": ([0.72, 0.14, 0.1], "textures/facade_windows.png"),  # the fire station
 }
 
+
+SHOPS = {"red": [0.78, 0.16, 0.12], "green": [0.15, 0.5, 0.28], "blue": [0.16, 0.3, 0.62],
+         "yellow": [0.92, 0.7, 0.15]}
+ROOFS = {"tile": [0.66, 0.3, 0.2], "slate": [0.33, 0.36, 0.42]}
 
 MODELS = {"models/fire_engine.gltf": models.fire_engine, "models/chief_car.gltf": models.chief_car}
 
@@ -264,6 +336,13 @@ MODELS = {"models/fire_engine.gltf": models.fire_engine, "models/chief_car.gltf"
 def outputs():
     for path, make in MODELS.items():
         yield ASSETS / path, make().gltf(pathlib.Path(path).stem)
+    for name, builder in list(models.people().items()) + list(models.vehicles().items()) + \
+            list(models.props().items()):
+        yield ASSETS / ("models/%s.gltf" % name), builder.gltf(name)
+    # Models carry their own colours; one shared white material lets copies of a model share a draw.
+    yield ASSETS / "materials/model.json", (json.dumps({"name": "model", "color": [1, 1, 1]}) + "\n").encode()
+    # A wreck is its vehicle's model burnt dark.
+    yield ASSETS / "materials/wreck.json", (json.dumps({"name": "wreck", "color": [0.22, 0.2, 0.18]}) + "\n").encode()
     for path, make in TEXTURES.items():
         size, img = make()
         yield ASSETS / path, png(size, size, img)
@@ -284,10 +363,78 @@ def outputs():
                 "mainTextureScale": [round(1 / PITCH, 6), round(1 / PITCH, 6)], "mainTextureOffset": [0.5, 0.5],
                 "worldUv": 1}
     yield ASSETS / "materials/city_pavement_block.json", (json.dumps(material) + "\n").encode()
+    # Shop fronts in a few awning colours, the harbour's water and the quay's stone.
+    for key, colour in SHOPS.items():
+        material = {"name": "city_shop_" + key, "color": colour, "mainTexture": "textures/shop_front.png",
+                    "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
+        yield ASSETS / ("materials/city_shop_%s.json" % key), (json.dumps(material) + "\n").encode()
+    material = {"name": "city_water_waves", "color": [0.8, 0.9, 1.0, 0.88], "mainTexture": "textures/water.png",
+                "mainTextureScale": [0.0625, 0.0625], "worldUv": 1}
+    yield ASSETS / "materials/city_water_waves.json", (json.dumps(material) + "\n").encode()
+    material = {"name": "city_quay_stone", "color": [1, 1, 1], "mainTexture": "textures/quay_stone.png",
+                "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
+    yield ASSETS / "materials/city_quay_stone.json", (json.dumps(material) + "\n").encode()
+    for key, colour in ROOFS.items():
+        yield ASSETS / ("materials/roof_%s.json" % key), (json.dumps({"name": "roof_" + key, "color": colour}) + "\n").encode()
+    yield ASSETS / "materials/city_door.json", (json.dumps({"name": "city_door", "color": [0.3, 0.2, 0.13]}) + "\n").encode()
+    yield ROOT / "tools/artgen/gallery.json", (json.dumps(gallery(), indent=1) + "\n").encode()
     for path, (colour, picture) in FACADES.items():
         material = {"name": path.split("/")[-1][:-5], "color": colour, "mainTexture": picture,
                     "mainTextureScale": [round(1 / BAY, 5), round(1 / FLOOR, 5)], "worldUv": 2}
         yield ASSETS / path, (json.dumps(material) + "\n").encode()
+
+
+def gallery():
+    """A scene of the generated models side by side, for the README's picture of them
+    (tools/screenshots.sh shoots it); not part of the game."""
+    objects = []
+
+    def put(name, model, position, yaw=0, material="materials/model.json", scale=1.0):
+        objects.append({"name": name, "position": list(position), "rotation": [0, yaw, 0], "scale": [scale] * 3,
+                        "components": [{"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model,
+                                        "materials": [material]}]})
+    put("FireEngine", "fire_engine", (-7, 1.12, 8), 35)
+    put("ChiefCar", "chief_car", (-1.5, 0.8, 6), 20)
+    put("Boat", "boat_red", (4, 1.2, 12), -60)
+    put("Bus", "bus", (-14, 0, 14), 30)
+    put("OilTanker", "oil_tanker", (13, 0, 8), -30)
+    put("Saloon", "car_saloon", (-5, 0, -4), 30, {"color": [0.85, 0.2, 0.2]})
+    put("Van", "car_van", (0, 0, -6), 10, {"color": [0.2, 0.45, 0.85]})
+    put("Hatchback", "car_hatchback", (5, 0, -4), -20, {"color": [0.9, 0.8, 0.2]})
+    put("TankHull", "tank_hull", (11, 0, -2), -40)
+    put("TankTurret", "tank_turret", (11, 0, -2), -10)
+    put("Tree", "tree", (-13, 0, -1))
+    put("Lamp", "lamp_post", (-9, 0, -11), 180)
+    put("Hydrant", "hydrant", (-7, 0, -12), 0, scale=1.6)
+    def part(name, model, position, material="materials/model.json"):
+        return {"name": name, "position": list(position), "components": [
+            {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model, "materials": [material]}]}
+    objects.append({"name": "Bike", "position": [7, 0.8, -11], "rotation": [0, -70, 0], "children": [
+        part("Body", "bike_frame", (0, 0, 0), {"color": [0.9, 0.45, 0.05]}),
+        part("Rider", "bike_rider", (0, 0.55, -0.15), {"color": [0.1, 0.2, 0.7]}),
+        part("WheelFront", "bike_wheel", (0, -0.45, 0.7)), part("WheelRear", "bike_wheel", (0, -0.45, -0.7))]})
+    put("RoofUnit", "roof_unit", (2.5, 0, -13))
+    put("Bollard", "bollard", (-1, 0, -14))
+    for k, (body, x) in enumerate((("pedestrian_body_a", -5), ("pedestrian_body_b", -4), ("pedestrian_body_c", -3),
+                                   ("firefighter_body", -1.5), ("firefighter_body_white", -0.5))):
+        outfit = body.split("_")[-1] if body.startswith("pedestrian") else None
+        arm = "pedestrian_arm_" + outfit if outfit else "firefighter_arm"
+        leg = "pedestrian_leg_" + outfit if outfit else "firefighter_leg"
+        swing = 20 if k % 2 else -20
+        objects.append({"name": "Person%d" % k, "position": [x, 0.9, -13], "rotation": [0, 200, 0], "children": [
+            {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % body,
+                                              "materials": ["materials/model.json"]}]}] + [
+            {"name": n, "position": p, "rotation": [a, 0, 0], "components": [
+                {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % m, "materials": ["materials/model.json"]}]}
+            for n, m, p, a in (("ArmL", arm, [-0.265, 0.46, 0], swing), ("ArmR", arm, [0.265, 0.46, 0], -swing),
+                               ("LegL", leg, [-0.1, -0.07, 0], -swing), ("LegR", leg, [0.1, -0.07, 0], swing))]})
+    objects.append({"name": "Ground", "position": [0, -0.5, 0], "scale": [90, 1, 90], "components": [
+        {"type": "MeshRenderer", "mesh": "cube", "materials": ["materials/city_pavement.json"]}]})
+    objects.append({"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]})
+    objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 8, -28], "rotation": [17, 0, 0],
+                    "components": [{"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor",
+                                    "backgroundColor": [0.6, 0.75, 0.9]}]})
+    return {"name": "model_gallery", "objects": objects}
 
 
 def main(argv):

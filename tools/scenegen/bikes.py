@@ -105,18 +105,23 @@ def field():
 
 
 def bike_parts(prefix, body_color, rider_color):
-    """Rider, frame and two wheels; the wheels have three material slots (tyre, spokes, rim)."""
-    wheel_mats = [{"color": [0.08, 0.08, 0.08]}, {"color": [0.6, 0.6, 0.6]}, {"color": [0.8, 0.8, 0.8]}]
+    """Rider, frame and two wheels, drawn by the art generator's models (tools/artgen): the
+    rider's leathers and the frame's fairing are white in the model and take their colour from
+    the first material; the wheels keep three material slots (tyre, spokes, rim) for the run's
+    paint, and show the model's own colours under a white first slot."""
+    wheel_mats = ["materials/model.json", {"color": [0.6, 0.6, 0.6]}, {"color": [0.8, 0.8, 0.8]}]
+
+    def drawn(path, materials):
+        return {"type": "MeshRenderer", "mesh": "cube", "model": path, "materials": materials}
     return [
-        obj(prefix + "Rider", id=prefix + "rider", position=(0, 0.55, -0.15), scale=(0.45, 0.45, 0.45),
-            components=[mesh("capsule", rider_color)]),
-        obj(prefix + "Body", id=prefix + "body", position=(0, 0, 0), scale=(0.35, 0.45, 1.5),
-            components=[{"type": "MeshRenderer", "mesh": "cube",
-                         "materials": [{"color": list(body_color)}, {"color": [0.15, 0.15, 0.15]}]}]),
-        obj(prefix + "WheelFront", id=prefix + "wheel1", position=(0, -0.45, 0.7), rotation=(0, 0, 90),
-            scale=(0.7, 0.08, 0.7), components=[{"type": "MeshRenderer", "mesh": "cylinder", "materials": wheel_mats}]),
-        obj(prefix + "WheelRear", id=prefix + "wheel2", position=(0, -0.45, -0.7), rotation=(0, 0, 90),
-            scale=(0.7, 0.08, 0.7), components=[{"type": "MeshRenderer", "mesh": "cylinder", "materials": wheel_mats}]),
+        obj(prefix + "Rider", id=prefix + "rider", position=(0, 0.55, -0.15),
+            components=[drawn("models/bike_rider.gltf", [{"color": list(rider_color)}])]),
+        obj(prefix + "Body", id=prefix + "body", position=(0, 0, 0),
+            components=[drawn("models/bike_frame.gltf", [{"color": list(body_color)}])]),
+        obj(prefix + "WheelFront", id=prefix + "wheel1", position=(0, -0.45, 0.7),
+            components=[drawn("models/bike_wheel.gltf", wheel_mats)]),
+        obj(prefix + "WheelRear", id=prefix + "wheel2", position=(0, -0.45, -0.7),
+            components=[drawn("models/bike_wheel.gltf", wheel_mats)]),
     ]
 
 

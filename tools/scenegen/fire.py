@@ -369,11 +369,12 @@ def station():
 # Cast, cameras, markers
 
 def walker(i, active=True):
-    colours = ["materials/walker_coat.json", "materials/chief_car.json", "materials/metal.json"]
+    # The crews tell apart by their helmets (tools/artgen).
+    bodies = ["models/firefighter_body.gltf", "models/firefighter_body_white.gltf", "models/firefighter_body_red.gltf"]
     w = {"prefab": "prefabs/walker.json", "id": "walker%d" % i, "name": "Walker%d" % i,
          "position": [city.PIER_X - 1.5 + 1.5 * i, 1.0, city.QUAY_Z - 30], "overrides": {
              "": {"Character_Controller": {"ExternalCamera": ref("humanEye", "Camera")}},
-             "Body": {"MeshRenderer": {"materials": [colours[i]]}}}}
+             "Body": {"MeshRenderer": {"model": bodies[i]}}}}
     if not active:
         w["active"] = False
     return w
@@ -422,6 +423,13 @@ def cast():
     ]
 
 
+def outfit(n):
+    """Pedestrian n's clothes: one of the outfits the art generator draws, in turn."""
+    key = "abc"[n % 3]
+    return {part: {"MeshRenderer": {"model": "models/pedestrian_%s_%s.gltf" % (kind, key)}}
+            for part, kind in (("Body", "body"), ("ArmL", "arm"), ("ArmR", "arm"), ("LegL", "leg"), ("LegR", "leg"))}
+
+
 def pedestrians(levels):
     """Pedestrians pace the pavements of blocks that no level walks through."""
     busy = set()
@@ -450,7 +458,8 @@ def pedestrians(levels):
         for k in range(2):
             people.append({"prefab": "prefabs/pedestrian.json", "id": "ped%d" % n, "name": "Pedestrian%d" % n,
                            "position": [ways[k][0], 0.9, ways[k][1]],
-                           "overrides": {"": {"citizenWanders": {"wayNum": r, "assignWayNum": True, "assignNum": k + 1}}}})
+                           "overrides": dict({"": {"citizenWanders": {"wayNum": r, "assignWayNum": True,
+                                                                        "assignNum": k + 1}}}, **outfit(n))})
             n += 1
     return [
         obj("Waypoints", components=[{"type": "waypointsC"}], children=routes),

@@ -51,6 +51,16 @@ def part(name, position, scale, color, kind="cube"):
     return obj(name, position=position, scale=scale, components=[mesh(kind, color)])
 
 
+# The run's world is a fifth of the city's: its models (tools/artgen) are drawn in metres.
+MODEL_SCALE = 0.2
+
+
+def model(name, path, position=(0, 0, 0), material="materials/model.json"):
+    """A part drawn by a model file, shown at the run's scale; `material` tints the whole."""
+    return obj(name, position=position, scale=(MODEL_SCALE,) * 3, components=[
+        {"type": "MeshRenderer", "mesh": "cube", "model": path, "materials": [material]}])
+
+
 # --- the world ------------------------------------------------------------------------------
 
 def camera():
@@ -61,11 +71,8 @@ def camera():
 
 def tank():
     body = [
-        part("Hull", (0, 0.15, 0), (0.5, 0.2, 1.0), (0.3, 0.4, 0.22)),
-        part("TrackL", (-0.24, 0.08, 0), (0.1, 0.16, 1.05), (0.12, 0.12, 0.12)),
-        part("TrackR", (0.24, 0.08, 0), (0.1, 0.16, 1.05), (0.12, 0.12, 0.12)),
-        part("Turret", (0, 0.32, -0.05), (0.3, 0.15, 0.4), (0.35, 0.45, 0.25)),
-        part("Barrel", (0, 0.33, 0.35), (0.06, 0.06, 0.5), (0.2, 0.25, 0.15)),
+        model("Hull", "models/tank_hull.gltf"),
+        model("Turret", "models/tank_turret.gltf"),
         obj("MissileSpawn", id="missileSpawn", position=(0, 0.33, 0.75)),
     ]
     return obj("Tank", id="tank", position=(0, 0, 0), children=body, components=[
@@ -84,7 +91,10 @@ def road_segment(k):
         z = 10 + i * 20
         height = 1.5 + (i + k) % 3
         scenery.append(part("HouseL%d" % i, (-4.5, height / 2, z), (2.5, height, 3), (0.75, 0.55 + 0.05 * i, 0.45)))
-        scenery.append(part("TreeR%d" % i, (3.2, 0.6, z + 8), (0.5, 1.2, 0.5), (0.2, 0.5, 0.2)))
+        scenery.append(obj("RoofL%d" % i, position=(-4.5, height, z), rotation=(0, 90, 0), scale=(3.3, 0.8, 2.8),
+                           components=[{"type": "MeshRenderer", "mesh": "cube", "model": "models/roof_pitched.gltf",
+                                        "materials": ["materials/roof_tile.json" if i % 2 else "materials/roof_slate.json"]}]))
+        scenery.append(model("TreeR%d" % i, "models/tree.gltf", (3.2, 0, z + 8)))
     return obj("Segment%d" % k, position=(0, 0, SEGMENT_START + k * SEGMENT_LENGTH), children=[
         part("Asphalt", (0, -0.01, SEGMENT_LENGTH / 2), (2.6, 0.02, SEGMENT_LENGTH), (0.22, 0.22, 0.24)),
         part("Verge", (0, -0.03, SEGMENT_LENGTH / 2), (40, 0.02, SEGMENT_LENGTH), (0.33, 0.5, 0.3)),
@@ -121,19 +131,20 @@ def vehicle(name, lane, z, kind, index):
     # child); the buses and tankers keep their colours, so they read as what they are. The
     # tires are looks only: the box is what the tank hits.
     if kind == "car":
-        size, color, speed = (0.45, 0.4, 0.9), CAR_COLORS[index % len(CAR_COLORS)], 1.0
-        look = [part("Body", (0, 0.17, 0), (0.45, 0.2, 0.9), color),
-                part("Cabin", (0, 0.34, -0.05), (0.38, 0.14, 0.45), (0.15, 0.2, 0.3))]
+        # Three shapes of car; the paint is the run's own (white here, tinted at random).
+        size, speed = (0.45, 0.4, 0.9), 1.0
+        shape = ("car_saloon", "car_hatchback", "car_van")[index % 3]
+        look = [obj("Body", scale=(MODEL_SCALE,) * 3, components=[
+            {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % shape,
+             "materials": [{"color": list(CAR_COLORS[index % len(CAR_COLORS)])}]}])]
         wheels = tires(0.215, (0.3, -0.3), 0.085, 0.07)
     elif kind == "bus":
-        size, color, speed = (0.55, 0.7, 2.0), (0.95, 0.75, 0.1), 0.6
-        look = [part("Coach", (0, 0.38, 0), (0.55, 0.56, 2.0), color),
-                part("Windows", (0, 0.5, 0), (0.57, 0.15, 1.8), (0.2, 0.3, 0.4))]
+        size, speed = (0.55, 0.7, 2.0), 0.6
+        look = [model("Coach", "models/bus.gltf")]
         wheels = tires(0.265, (0.65, -0.65), 0.1, 0.08)
     else:
-        size, color, speed = (0.55, 0.6, 2.0), (0.8, 0.8, 0.82), 0.6
-        look = [part("Cab", (0, 0.3, 0.75), (0.55, 0.5, 0.5), (0.7, 0.1, 0.1)),
-                part("Cistern", (0, 0.33, -0.25), (0.5, 0.45, 1.4), color, "cylinder")]
+        size, speed = (0.55, 0.6, 2.0), 0.6
+        look = [model("Cab", "models/oil_tanker.gltf")]
         wheels = tires(0.265, (0.75, -0.2, -0.7), 0.1, 0.08)
     components = [
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
@@ -176,10 +187,10 @@ def wreck_piece(i):
 def templates():
     """Originals that run-time copies are made from, kept out of sight on a shelf of their own."""
     shelf = (600, -60, 0)
-    big_wreck = lambda name, color: obj(name, id=name[0].lower() + name[1:], tag="decayA",
+    big_wreck = lambda name, path: obj(name, id=name[0].lower() + name[1:], tag="decayA",
                                         position=(shelf[0] + (4 if name == "BusWreck" else 8), shelf[1] + 0.4, 0),
                                         components=[{"type": "Rigidbody", "mass": 5}, box((0.55, 0.5, 2.0))],
-                                        children=[part("Body", (0, 0, 0), (0.55, 0.5, 2.0), color)])
+                                        children=[model("Body", path, (0, -0.25, 0), "materials/wreck.json")])
     return obj("Templates", children=[
         obj("Shelf", position=shelf, components=[box((40, 0.2, 10))]),
         obj("Missile", id="missileTemplate", tag="Fire", position=(shelf[0], shelf[1] + 5, 0), components=[
@@ -187,12 +198,13 @@ def templates():
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.15},
         ], children=[part("Shell", (0, 0, 0), (0.08, 0.08, 0.3), (0.9, 0.4, 0.1))]),
         obj("TankWreck", id="tankWreck", position=(shelf[0] - 4, shelf[1] + 5, 0), children=[
-            part("Hull", (0, 0.12, 0), (0.5, 0.18, 1.0), (0.12, 0.12, 0.1)),
-            part("Turret", (0.1, 0.26, -0.1), (0.3, 0.12, 0.4), (0.15, 0.13, 0.1)),
+            model("Hull", "models/tank_hull.gltf", material="materials/wreck.json"),
+            obj("Turret", position=(0.1, -0.03, -0.1), rotation=(0, 25, 8), children=[
+                model("Shell", "models/tank_turret.gltf", material="materials/wreck.json")]),
             part("Flames", (0, 0.45, 0), (0.35, 0.3, 0.35), (1.0, 0.45, 0.05), "sphere"),
         ]),
-        big_wreck("BusWreck", (0.3, 0.25, 0.1)),
-        big_wreck("OilTankerWreck", (0.2, 0.2, 0.2)),
+        big_wreck("BusWreck", "models/bus.gltf"),
+        big_wreck("OilTankerWreck", "models/oil_tanker.gltf"),
     ])
 
 
