@@ -1,10 +1,13 @@
 #pragma once
-// Process-wide globals: they live in memory only and start from the same defaults at every launch,
-// so music and sound are both on again whenever the game starts. The few that describe the level
-// being played (its player object, its objective, whether play has begun) live in the active
-// scene's context instead: they read their defaults again in every new level. The opening
-// cutscene's flag stays process-wide on purpose: once seen, it is not shown again until the
-// game is launched anew.
+// Globals of the game. Process-wide, in memory only, and back at the same defaults at every
+// launch: the scene build indices and level count (fixed facts of the build), the music and sound
+// switches and the menu music volume (settings the player sets in the menus; music and sound are
+// on again whenever the game starts), the auto-fire switch (a control setting the player keeps
+// from level to level) and the opening cutscene's flag (once seen, it is not shown again until the
+// game is launched anew).
+// Everything that describes the level being played (its player object and last pose, its
+// objective, whether play has begun, the weapon in hand) lives in the active scene's context
+// instead: it reads its default again in every new level and goes with the level.
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,17 +30,17 @@ public:
     static inline int scene_number_mainMenu = 1;
     static inline int scene_number_levelSelection = 2;
     static inline int scene_number_gamePlay = 3;
-    static inline int currentWeaponList = 1;
+    static inline SceneValue<int> currentWeaponList{1};
     static inline bool music = true;
     static inline bool sound = true;
     static inline float UNI_VOLUME = 0.5f;
     static inline bool AUTO_FIRE = false;
     static inline SceneValue<std::string> levelObjective;
     static inline bool startCutscene1 = false;
-    static inline int _currentWeaponDamage = 4;
-    static inline int _currentWeaponStaminaCost = 1;
-    static inline glm::vec3 playerlastPosition{0.f};
-    static inline glm::quat playerlastRotation{0.f, 0.f, 0.f, 0.f};
+    static inline SceneValue<int> _currentWeaponDamage{4};
+    static inline SceneValue<int> _currentWeaponStaminaCost{1};
+    static inline SceneValue<glm::vec3> playerlastPosition{glm::vec3(0.f)};
+    static inline SceneValue<glm::quat> playerlastRotation{glm::quat(0.f, 0.f, 0.f, 0.f)};
     static inline SceneValue<bool> GAMEPLAY_STARTED{false};
 
     // Copies the world position, then the world rotation, of d onto s.
