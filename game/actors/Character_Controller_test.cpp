@@ -9,7 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "game/actors/actorsTesting.h"
-#include "game/actors/cnController.h"
+#include "game/actors/joystickAvatarInput.h"
 
 namespace cf {
 namespace {
@@ -204,7 +204,7 @@ TEST_F(AvatarTest, StopPlayerOnAHiddenWalkerLeavesItStillAndLogsNoError) {
 }
 
 TEST_F(AvatarTest, CompanionCopiesTheJoystickEveryPhysicsStep) {
-    auto* companion = walker->addComponent<cnController>();
+    auto* companion = walker->addComponent<joystickAvatarInput>();
     avatar().stopPlayer();  // the avatar itself no longer reads the axes
     joystick(-0.5f, 0.25f);
     ticks(3);
@@ -216,7 +216,7 @@ TEST_F(AvatarTest, CompanionCopiesTheJoystickEveryPhysicsStep) {
 TEST_F(AvatarTest, CompanionWithoutAnAvatarSaysSoAndSwitchesOff) {
     Log::Capture log;
     GameObject& lone = GameObject::create("Lone");
-    auto* companion = lone.addComponent<cnController>();
+    auto* companion = lone.addComponent<joystickAvatarInput>();
     joystick(1.f, 1.f);
     ticks(3);
     EXPECT_TRUE(log.contains("I  'Character_Controller' not found"));

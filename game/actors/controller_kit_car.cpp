@@ -8,7 +8,7 @@
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehiclePackage.h"
 #include "game/actors/VehicleCamera.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
@@ -132,7 +132,7 @@ void controller_kit_car::endCarLevel() { EnableDisable_camera(false); }
 
 void controller_kit_car::vehicleSpecs() {
     if (VehicleController* vc = controllerOf(vehicle.get()))
-        vc->speedValue = 23.f + 3.f * static_cast<float>(playerPrefz::getCurrentGun());
+        vc->speedValue = 23.f + 3.f * static_cast<float>(playerProgress::getCurrentGun());
 }
 
 GameObject* controller_kit_car::drivenVehicle() const {

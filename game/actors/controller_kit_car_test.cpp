@@ -9,7 +9,7 @@
 #include "engine/vehicle/VehiclePackage.h"
 #include "game/actors/VehicleCamera.h"
 #include "game/actors/actorsTesting.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -153,7 +153,7 @@ TEST_F(HandOverTest, AnObjectThatIsNoVehicleIsRefusedAndNothingChanges) {
 }
 
 TEST_F(HandOverTest, TheMainVehicleGetsTheSpeedValueOfTheSelectedGunWhenFirstActive) {
-    playerPrefz::setCurrentGun(2);
+    playerProgress::setCurrentGun(2);
     kit();
     ticks(1);
     EXPECT_FLOAT_EQ(vc(carA).speedValue, 29.f);

@@ -17,7 +17,7 @@
 #include "game/actors/TestFrameRateC.h"
 #include "game/actors/devAidsSwitch.h"
 #include "game/actors/effectsTesting.h"
-#include "game/actors/fps3.h"
+#include "game/actors/frameRateLabel.h"
 #include "game/actors/mask_placement.h"
 #include "game/actors/gizmoZ.h"
 #include "game/actors/lookAtTargetZ.h"
@@ -61,7 +61,7 @@ TEST_F(EffectsTest, ShowFpsSmoothsTheFrameTimeAndShowsTheRateRoundedUp) {
 TEST_F(EffectsTest, Fps3ShowsTheRateTwiceASecondOnItsOwnOverlayAtDepthTwo) {
     Screen::setSize({800.f, 600.f});
     GameObject& go = make("Fps3");
-    auto* fps = go.addComponent<fps3>();
+    auto* fps = go.addComponent<frameRateLabel>();
     frames(1, kFrame);
     EXPECT_EQ(fps->drawingDepth(), 2);
     realSeconds(0.2);
@@ -81,7 +81,7 @@ TEST_F(EffectsTest, Fps3ShowsTheRateTwiceASecondOnItsOwnOverlayAtDepthTwo) {
 }
 
 TEST_F(EffectsTest, Fps3ShowsPauseWheneverTheTimeScaleIsNotOneAndTheRateAgainAfter) {
-    auto* fps = make("Fps3").addComponent<fps3>();
+    auto* fps = make("Fps3").addComponent<frameRateLabel>();
     realSeconds(0.3);
     ASSERT_EQ(fps->shown(), "FPS :60");
     for (float scale : {0.0001f, 0.5f, 2.f, 0.f}) {
@@ -123,7 +123,7 @@ TEST_F(EffectsTest, DevAidsShowOnlyWhenTheSceneOrTheCommandLineAsksForThem) {
         GameObject& root = make("DevAids" + std::to_string(i++));
         root.setActive(false);
         GameObject& aids = make("Aids", &root);
-        aids.addComponent<fps3>();
+        aids.addComponent<frameRateLabel>();
         root.addComponent<devAidsSwitch>()->on = row.on;
         root.setActive(true);
         frames(1, kFrame);
@@ -287,7 +287,7 @@ TEST_F(EffectsTest, EveryEffectReadsItsFieldsFromASceneFileByName) {
     auto& marker = *GameObject::find("Marker")->getComponent<gizmoZ>();
     EXPECT_EQ(marker.type_, gizmoZ::types::line);
     EXPECT_FLOAT_EQ(marker.size_y, 2.f);
-    auto& counter = *GameObject::find("Counter")->getComponent<fps3>();
+    auto& counter = *GameObject::find("Counter")->getComponent<frameRateLabel>();
     EXPECT_FLOAT_EQ(counter.recc.height, 4.f);
     EXPECT_EQ(counter.gui1.alignment, TextAnchor::MiddleCenter);
     EXPECT_EQ(GameObject::find("Effects")->components().size(), 21u) << "the transform and twenty effects";

@@ -16,7 +16,7 @@
 #include "game/actors/paintChange.h"
 #include "game/actors/randomColorsAndAssign.h"
 #include "game/actors/randomTexture.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -43,7 +43,7 @@ class PaintChangeTest : public EffectsTest, public ::testing::WithParamInterface
 
 TEST_P(PaintChangeTest, PaintsEveryMaterialWithTheEntryOfTheShopPickOrTheFixedIndex) {
     const PaintCase& c = GetParam();
-    playerPrefz::setCurrentGun(c.storedGun);
+    playerProgress::setCurrentGun(c.storedGun);
     Log::Capture log;
     const std::vector<MaterialRef> mats{std::make_shared<Material>(), std::make_shared<Material>()};
     mats[1]->color = Color{0.5f, 0.5f, 0.5f, 1.f};

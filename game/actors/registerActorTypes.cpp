@@ -7,7 +7,7 @@
 #include "game/actors/VEPlayerTriggerHandler.h"
 #include "game/actors/VehicleCamera.h"
 #include "game/actors/VehicleCameraO.h"
-#include "game/actors/cnController.h"
+#include "game/actors/joystickAvatarInput.h"
 #include "game/actors/controller_kit_car.h"
 #include "game/actors/levelDesignerGeneric.h"
 #include "game/actors/miniMap.h"
@@ -23,7 +23,7 @@ namespace cf {
 
 void registerActorTypes() {
     TypeRegistry::add<Character_Controller>("Character_Controller");
-    TypeRegistry::add<cnController>("cnController");
+    TypeRegistry::add<joystickAvatarInput>("cnController");
     TypeRegistry::add<controller_kit_car>("controller_kit_car");
     TypeRegistry::add<levelDesignerGeneric>("levelDesignerGeneric");
     TypeRegistry::add<VEPlayerTriggerHandler>("VEPlayerTriggerHandler");

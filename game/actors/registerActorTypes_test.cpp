@@ -20,7 +20,7 @@
 #include "game/actors/controller_kit_car.h"
 #include "game/actors/levelDesignerGeneric.h"
 #include "game/actors/smoothFollowPosition.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(ActorSceneTest, ADrivingRigFromASceneFileStartsInTheCarWithItsViews) {
-    playerPrefz::setCurrentLevel(1, 2);
+    playerProgress::setCurrentLevel(1, 2);
     engine.scenes().loadSceneTextNow(readTestdata("driving_rig.json"), "driving_rig.json");
     ticks(2);
 

@@ -13,7 +13,7 @@
 #include "game/actors/devAidsSwitch.h"
 #include "game/actors/emergency_light_cont.h"
 #include "game/actors/enemySettingScript.h"
-#include "game/actors/fps3.h"
+#include "game/actors/frameRateLabel.h"
 #include "game/actors/gizmoZ.h"
 #include "game/actors/lookAtScript.h"
 #include "game/actors/lookAtTargetZ.h"
@@ -28,7 +28,7 @@
 #include "game/actors/shaderOffsetExcavator.h"
 #include "game/actors/showFPS.h"
 #include "game/actors/textChangeEScript.h"
-#include "game/actors/transform_l.h"
+#include "game/actors/playerHeadWatcher.h"
 #include "game/actors/flamesFollowBar.h"
 #include "game/actors/traverseALL.h"
 #include "game/actors/tweenGeneric.h"
@@ -59,7 +59,7 @@ void registerEffectTypes() {
     TypeRegistry::add<flamesFollowBar>("flamesFollowBar");
     TypeRegistry::add<lookAtScript>("lookAtScript");
     TypeRegistry::add<lookAtTargetZ>("lookAtTargetZ");
-    TypeRegistry::add<transform_l>("transform_l");
+    TypeRegistry::add<playerHeadWatcher>("transform_l");
     TypeRegistry::add<shaderOffsetExcavator>("shaderOffsetExcavator");
     TypeRegistry::add<tweenGeneric>("tweenGeneric");
     TypeRegistry::add<paintChange>("paintChange");
@@ -70,7 +70,7 @@ void registerEffectTypes() {
     TypeRegistry::add<scrollsMoveCont>("scrollsMoveCont");
     TypeRegistry::add<GUI_EXAMPLE>("GUI_EXAMPLE");
     TypeRegistry::add<showFPS>("showFPS");
-    TypeRegistry::add<fps3>("fps3");
+    TypeRegistry::add<frameRateLabel>("fps3");
     TypeRegistry::add<TestFrameRateC>("TestFrameRateC");
     TypeRegistry::add<textChangeEScript>("textChangeEScript");
     TypeRegistry::add<gizmoZ>("gizmoZ");

@@ -12,7 +12,7 @@
 #include "game/actors/lookAtTargetZ.h"
 #include "game/actors/scrollsMoveCont.h"
 #include "game/actors/shaderOffsetExcavator.h"
-#include "game/actors/transform_l.h"
+#include "game/actors/playerHeadWatcher.h"
 #include "game/actors/tweenGeneric.h"
 #include "game/play/gameController.h"
 
@@ -83,7 +83,7 @@ TEST_F(EffectsTest, TransformLWatchesTheHeadOfTheLevelsCurrentPlayer) {
     gameController::instance = gc;
 
     GameObject& bystander = make("Bystander");
-    auto* watcher = bystander.addComponent<transform_l>();
+    auto* watcher = bystander.addComponent<playerHeadWatcher>();
     frames(1, kFrame);
     EXPECT_EQ(watcher->watchedHead(), &head.transform());
     EXPECT_LT(angleTo(bystander.transform(), head.transform().position()), 0.01f);
@@ -94,7 +94,7 @@ TEST_F(EffectsTest, TransformLWatchesTheHeadOfTheLevelsCurrentPlayer) {
 
 TEST_F(EffectsTest, TransformLWithoutALevelControllerStaysPut) {
     GameObject& bystander = make("Bystander");
-    auto* watcher = bystander.addComponent<transform_l>();
+    auto* watcher = bystander.addComponent<playerHeadWatcher>();
     frames(2, kFrame);
     EXPECT_EQ(watcher->watchedHead(), nullptr);
     EXPECT_FLOAT_EQ(bystander.transform().localEulerAngles().y, 0.f);

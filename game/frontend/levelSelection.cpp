@@ -17,8 +17,8 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/shop_script.h"
 #include "game/play/backKey.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -48,9 +48,9 @@ void levelSelection::start() {
     setActive(loadingPanel, false);
     init1();
     if (!bgSound) return;
-    if (statics_::music) {
+    if (gameGlobals::music) {
         bgSound->setLoop(true);
-        bgSound->setVolume(statics_::UNI_VOLUME);
+        bgSound->setVolume(gameGlobals::UNI_VOLUME);
         bgSound->play();
     } else {
         bgSound->setVolume(0.f);
@@ -68,7 +68,7 @@ void levelSelection::update() {
 }
 
 void levelSelection::init1() {
-    if (Application::isEditor()) playerPrefz::setOpenLevels(kEditorOpenLevels);
+    if (Application::isEditor()) playerProgress::setOpenLevels(kEditorOpenLevels);
     if (!levelsParent) return;
     const Ref<levelSelection> self(this);
     const Transform& parent = levelsParent->transform();
@@ -80,7 +80,7 @@ void levelSelection::init1() {
                                 ? &buttonObject.transform().children().front()->gameObject()
                                 : nullptr;
         // Read afresh for every button: a reward may have changed it.
-        const bool open = k < playerPrefz::getOpenLevels();
+        const bool open = k < playerProgress::getOpenLevels();
         if (open) {
             // Buttons wired in the scene keep their handler; ours is added once, so a rebuild
             // after a reward never gives a button a second one.
@@ -114,7 +114,7 @@ void levelSelection::levelPlay(int i) {
         return;
     }
     lastChoiceFrame_ = Time::frameCount();
-    playerPrefz::setCurrentLevel(MODE_LEVELS, i);
+    playerProgress::setCurrentLevel(MODE_LEVELS, i);
     if (OpenShopAfterPlay) shopButton();
     else realPlay();
     TolmoFacade::ShowInterstitial(PlaceholderName::LvlSelectNext);
@@ -123,7 +123,7 @@ void levelSelection::levelPlay(int i) {
 void levelSelection::realPlay() {
     if (playRequested_) return;
     playRequested_ = true;
-    loadScene(statics_::scene_number_gamePlay);
+    loadScene(gameGlobals::scene_number_gamePlay);
     setActive(loadingPanel, true);
 }
 
@@ -151,7 +151,7 @@ void levelSelection::zwatchVideoButton() {
 }
 
 void levelSelection::giveReward() {
-    playerPrefz::setOpenLevels(playerPrefz::getOpenLevels() + 1);
+    playerProgress::setOpenLevels(playerProgress::getOpenLevels() + 1);
     init1();
 }
 
@@ -165,7 +165,7 @@ void levelSelection::back() {
 void levelSelection::changeScene(int number) { loadScene(number); }
 
 void levelSelection::playButtonSound() {
-    if (statics_::sound && buttonSound) buttonSound->play();
+    if (gameGlobals::sound && buttonSound) buttonSound->play();
 }
 
 void levelSelection::reflect(Reflector<levelSelection>& r) {

@@ -10,7 +10,7 @@
 #include "game/actors/controller_kit_car.h"
 #include "game/actors/lookAtScript.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
@@ -27,7 +27,7 @@ void setActive(const Ref<Transform>& t, bool on) {
 }  // namespace
 
 void checkpoints_game::awake() {
-    mode = playerPrefz::getCurrentLevel(1);
+    mode = playerProgress::getCurrentLevel(1);
     showCash();
     instance = this;
     state = 1;
@@ -121,7 +121,7 @@ void checkpoints_game::lookThat(Ref<Transform> trans) {
 void checkpoints_game::addCash(int maxValue) {
     if (scoreText) scoreText->text = std::to_string(score);
     // A scene that asks for less than the least pay gets the least pay.
-    playerPrefz::addCash(Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
+    playerProgress::addCash(Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
     showCash();
 }
 
@@ -130,7 +130,7 @@ void checkpoints_game::freeVehicle(bool free) const {
 }
 
 void checkpoints_game::showCash() const {
-    if (cashText) cashText->text = cashLabel(playerPrefz::getCash());
+    if (cashText) cashText->text = cashLabel(playerProgress::getCash());
 }
 
 void checkpoints_game::snapshot(json::Value& out) const {

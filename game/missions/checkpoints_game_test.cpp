@@ -54,7 +54,7 @@ protected:
     }
     // The run at `level` with the objective confirmed and the first checkpoint placed.
     void play(int level, const std::string& bins = kThreeBins) {
-        playerPrefz::setCash(1000);
+        playerProgress::setCash(1000);
         loadLevel(level, runObjects(bins));
         ui().OK_gameplayStart();
         gameSeconds(0.35);
@@ -124,7 +124,7 @@ TEST_F(CheckpointsTest, APickUpFreezesTheCarPlaysTheTruckAndPaysInTheFirstVarian
 
     gameSeconds(3.9);
     EXPECT_TRUE(shown("AnimTruck")) << "the pick-up takes 4 s";
-    EXPECT_EQ(playerPrefz::getCash(), 1000);
+    EXPECT_EQ(playerProgress::getCash(), 1000);
     gameSeconds(0.15);
     EXPECT_FALSE(shown("AnimTruck"));
     EXPECT_TRUE(shown("Arrow"));
@@ -133,11 +133,11 @@ TEST_F(CheckpointsTest, APickUpFreezesTheCarPlaysTheTruckAndPaysInTheFirstVarian
     EXPECT_EQ(checkpoints_game::state, 1);
     EXPECT_FALSE(shown("CheckPoint2"));
     EXPECT_EQ(binsShown().size(), 1u);
-    const int paid = playerPrefz::getCash() - 1000;
+    const int paid = playerProgress::getCash() - 1000;
     EXPECT_GE(paid, 20);
     EXPECT_LE(paid, 49);
     EXPECT_EQ(text("ScoreText"), "1");
-    EXPECT_EQ(text("RunCash"), std::to_string(playerPrefz::getCash()) + "$");
+    EXPECT_EQ(text("RunCash"), std::to_string(playerProgress::getCash()) + "$");
     EXPECT_NEAR(timeController::time, 180.f - 4.4f, 0.2f) << "a pick-up adds no time";
 }
 
@@ -150,7 +150,7 @@ TEST_F(CheckpointsTest, TheSecondVariantSendsEveryPickUpToTheDropPoint) {
     EXPECT_FALSE(shown("CheckPoint1"));
     EXPECT_TRUE(shown("Arrow"));
     EXPECT_FALSE(carFrozen());
-    EXPECT_EQ(playerPrefz::getCash(), 1000) << "the pick-up is paid at the drop";
+    EXPECT_EQ(playerProgress::getCash(), 1000) << "the pick-up is paid at the drop";
     EXPECT_EQ(arrowTarget(), &obj("CheckPoint2").transform());
 
     run().inTrigger();
@@ -165,7 +165,7 @@ TEST_F(CheckpointsTest, TheSecondVariantSendsEveryPickUpToTheDropPoint) {
     EXPECT_TRUE(shown("ExtraTime"));
     EXPECT_FALSE(carFrozen());
     EXPECT_EQ(arrowTarget(), &obj("CheckPoint1").transform());
-    const int paid = playerPrefz::getCash() - 1000;
+    const int paid = playerProgress::getCash() - 1000;
     EXPECT_GE(paid, 20);
     EXPECT_LE(paid, 99);
     EXPECT_EQ(text("ScoreText"), "1");

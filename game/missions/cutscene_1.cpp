@@ -4,7 +4,7 @@
 #include "engine/core/Reflector.h"
 #include "engine/motion/Tween.h"
 #include "engine/platform/Log.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 
@@ -19,7 +19,7 @@ void cutscene_1::start() {
 Routine cutscene_1::sequence() {
     for (;;) {
         co_await waitSeconds(kFirstWait);
-        statics_::oneTrueAmongAll(cams, 0);
+        gameGlobals::oneTrueAmongAll(cams, 0);
         const int started = flg;
         startStep(transes[static_cast<std::size_t>(started)]);
         ++flg;

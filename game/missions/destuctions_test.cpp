@@ -5,7 +5,7 @@
 #include "engine/platform/Log.h"
 #include "game/missions/destuctions.h"
 #include "game/missions/explosionPush.h"
-#include "game/missions/registerTaxiTypes.h"
+#include "game/missions/registerFireEngineMissionTypes.h"
 
 namespace cf {
 namespace {
@@ -17,7 +17,7 @@ class DestuctionsTest : public testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        missions::registerTaxiTypes();
+        missions::registerFireEngineMissionTypes();
         GameObject& root = GameObject::create("Wrecks");
         wrecks = root.addComponent<destuctions>();
         GameObject& pool = GameObject::create("TypeA", &root.transform());

@@ -13,11 +13,11 @@
 #include "game/actors/registerActorTypes.h"
 #include "game/actors/smoothFollowPosition.h"
 #include "game/missions/cutsceneController.h"
-#include "game/missions/levelTransFlyTaxi.h"
+#include "game/missions/fireEngineLevelScript.h"
 #include "game/missions/missionLinks.h"
 #include "game/missions/registerStagingTypes.h"
-#include "game/missions/registerTaxiTypes.h"
-#include "game/missions/taxi_game_flow.h"
+#include "game/missions/registerFireEngineMissionTypes.h"
+#include "game/missions/fireEngineMission.h"
 #include "game/modes/fireExtGame.h"
 #include "game/modes/registerFireTypes.h"
 #include "game/play/playTesting.h"
@@ -93,7 +93,7 @@ protected:
         vehicle::registerTypes();
         registerActorTypes();
         missions::registerStagingTypes();
-        missions::registerTaxiTypes();
+        missions::registerFireEngineMissionTypes();
         modes::registerFireTypes();
     }
 
@@ -107,8 +107,8 @@ protected:
         frames(2);
     }
 
-    taxi_game_flow& flow() { return *taxi_game_flow::instance; }
-    levelTransFlyTaxi& script() { return *flow().currentScript(); }
+    fireEngineMission& flow() { return *fireEngineMission::instance; }
+    fireEngineLevelScript& script() { return *flow().currentScript(); }
     GameObject& walker(int i) { return obj("Walker" + std::to_string(i)); }
     GameObject& car(int i) { return obj("Car" + std::to_string(i)); }
     Character_Controller& legs(int i) { return *walker(i).getComponent<Character_Controller>(); }

@@ -11,8 +11,8 @@
 #include "engine/ui/Text.h"
 #include "game/play/levelLinks.h"
 #include "game/play/soundManager.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 
@@ -36,8 +36,8 @@ void moduleAfterEffects::showDial(int delaySec) {
 
 Routine moduleAfterEffects::bannerRoutine(int delaySec) {
     co_await waitSeconds(0.01f);
-    co_await waitUntil([] { return statics_::GAMEPLAY_STARTED; });
-    const int level = playerPrefz::getCurrentLevel(1);
+    co_await waitUntil([] { return gameGlobals::GAMEPLAY_STARTED; });
+    const int level = playerProgress::getCurrentLevel(1);
     if (!parentSimpleDialouges || level < 1 || level > parentSimpleDialouges->childCount()) co_return;
     // The line itself is empty: what the banner says is its scene content.
     if (barUI) barUI->setText("");

@@ -15,7 +15,7 @@
 #include "game/play/gameController.h"
 #include "game/play/gameUIController.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
@@ -46,7 +46,7 @@ void vehicleSwitchGame::onDestroy() {
 }
 
 void vehicleSwitchGame::start() {
-    level = playerPrefz::getCurrentLevel(1);
+    level = playerProgress::getCurrentLevel(1);
     GameObject* first = vehicle(0);
     if (Transform* startAt = levelChild(TransformsLevelStart, "TransformsLevelStart"); startAt && first)
         placeAt(first->transform(), *startAt);

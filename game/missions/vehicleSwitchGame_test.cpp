@@ -10,7 +10,7 @@
 #include "game/missions/missionLinks.h"
 #include "game/missions/playerTriggersCar.h"
 #include "game/missions/registerRunTypes.h"
-#include "game/missions/registerTaxiTypes.h"
+#include "game/missions/registerFireEngineMissionTypes.h"
 #include "game/missions/vehicleSwitchGame.h"
 #include "game/play/playTesting.h"
 
@@ -58,7 +58,7 @@ protected:
         physics::registerTypes();
         vehicle::registerTypes();
         registerActorTypes();
-        missions::registerTaxiTypes();
+        missions::registerFireEngineMissionTypes();
         missions::registerRunTypes();
     }
     void TearDown() override {
@@ -163,7 +163,7 @@ TEST_F(VehicleSwitchTest, TheSecondStageStartsInTheWaitingVehicleFacingBack) {
 
 TEST_F(VehicleSwitchTest, TheFinalPointStopsTheSecondVehiclePaysAndPassesTheLevelOnce) {
     play(1);
-    const int cashBefore = playerPrefz::getCash();
+    const int cashBefore = playerProgress::getCash();
     reachSwitchPoint();
     run().next_2();
     run().stoppedAtLocation2();
@@ -176,7 +176,7 @@ TEST_F(VehicleSwitchTest, TheFinalPointStopsTheSecondVehiclePaysAndPassesTheLeve
     gameSeconds(1.05);
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_EQ(activePanel(), 1);
-    EXPECT_EQ(playerPrefz::getCash(), cashBefore + gameController::passReward(1));
+    EXPECT_EQ(playerProgress::getCash(), cashBefore + gameController::passReward(1));
 }
 
 TEST_F(VehicleSwitchTest, TheFinalVolumePassesTheLevelThroughTheContactRulesEvenInTheFirstStage) {

@@ -11,8 +11,8 @@
 #include "game/play/fuelHandling.h"
 #include "game/play/gameUIController.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 
@@ -31,7 +31,7 @@ void fireEData::reflect(Reflector<fireEData>& r) {
 }
 
 void fireExtGame::start() {
-    level = playerPrefz::getCurrentLevel(mode);
+    level = playerProgress::getCurrentLevel(mode);
     if (level < 1 || static_cast<std::size_t>(level) > arrayLevels.size()) {
         Log::error("fireExtGame: no fire set up for level " + std::to_string(level) + " (" +
                    std::to_string(arrayLevels.size()) + " levels are set)");
@@ -45,8 +45,8 @@ void fireExtGame::start() {
         Log::info(fireExtgCanvas::formatRate(fire_cont->fBar_IncRate));
     }
     if (data.building) {
-        if (fireParts) statics_::posRotSet(fireParts->transform(), data.building->transform());
-        if (fireCObject) statics_::posRotSet(fireCObject->transform(), data.building->transform());
+        if (fireParts) gameGlobals::posRotSet(fireParts->transform(), data.building->transform());
+        if (fireCObject) gameGlobals::posRotSet(fireCObject->transform(), data.building->transform());
     }
 }
 

@@ -17,7 +17,7 @@
 #include "game/play/gameUIController.h"
 #include "game/play/soundManager.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -80,7 +80,7 @@ void fireExtgCanvas::start() {
         showPercent(i, false);
         setEmptyLook(refillButtons, i, true);
     }
-    const extinguisher e = extinguisherFor(playerPrefz::getCurrentITEM(), limit_gallon);
+    const extinguisher e = extinguisherFor(playerProgress::getCurrentITEM(), limit_gallon);
     limit_gallon = e.sprayTime;
     fBar_IncRate += e.bonus;
     Log::info(formatRate(fBar_IncRate));

@@ -304,15 +304,15 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, FireBarTest,
 
 TEST_F(FireControlsTest, PuttingTheFireOutPassesTheLevelAndPaysOnce) {
     play(0);
-    const int cash = playerPrefz::getCash();
+    const int cash = playerProgress::getCash();
     canvas().constRate = 0.01f;
     canvas().sprayFuncDown(0);
     canvas().sprayFuncDown(1);
     gameSeconds(1.0);
     ASSERT_TRUE(gameController::GamePlayOver);
     frames(30);
-    EXPECT_EQ(playerPrefz::getCash(), cash + gameController::passReward(1));
-    EXPECT_EQ(playerPrefz::getOpenLevels(), 2);
+    EXPECT_EQ(playerProgress::getCash(), cash + gameController::passReward(1));
+    EXPECT_EQ(playerProgress::getOpenLevels(), 2);
 }
 
 TEST_F(FireControlsTest, NozzleNumbersOtherThanZeroAndOneAreRefused) {

@@ -58,7 +58,7 @@ protected:
     }
     // Plays level `level` with extinguisher `item` selected, up to the start of the fire phase.
     void openFire(int level, int item = 0) {
-        playerPrefz::setCurrentITEM(item);
+        playerProgress::setCurrentITEM(item);
         loadLevel(level, fireObjects());
         ui().OK_gameplayStart();
         ASSERT_TRUE(fireExtGame::instance);
