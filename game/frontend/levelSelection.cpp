@@ -46,7 +46,7 @@ void levelSelection::awake() {
 
 void levelSelection::start() {
     setActive(loadingPanel, false);
-    init1();
+    refreshLevelButtons();
     if (!bgSound) return;
     if (gameGlobals::music) {
         bgSound->setLoop(true);
@@ -67,7 +67,7 @@ void levelSelection::update() {
     back();
 }
 
-void levelSelection::init1() {
+void levelSelection::refreshLevelButtons() {
     if (Application::isEditor()) playerProgress::setOpenLevels(kEditorOpenLevels);
     if (!levelsParent) return;
     const Ref<levelSelection> self(this);
@@ -152,7 +152,7 @@ void levelSelection::zwatchVideoButton() {
 
 void levelSelection::giveReward() {
     playerProgress::setOpenLevels(playerProgress::getOpenLevels() + 1);
-    init1();
+    refreshLevelButtons();
 }
 
 void levelSelection::back() {
@@ -188,7 +188,7 @@ void levelSelection::reflect(Reflector<levelSelection>& r) {
         .method("back", &levelSelection::back)
         .method("changeScene", &levelSelection::changeScene)
         .method("playButtonSound", &levelSelection::playButtonSound)
-        .method("init1", &levelSelection::init1);
+        .method("init1", &levelSelection::refreshLevelButtons);
 }
 
 }  // namespace cf

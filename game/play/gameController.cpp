@@ -63,7 +63,7 @@ void gameController::awake() {
         gameGlobals::levelObjective = row->description;
     }
     if (levels_objs_toActive) levels_obj_set();
-    pauseDelegate += [this](bool paused) { example(paused); };
+    pauseDelegate += [this](bool paused) { onPauseChanged(paused); };
 }
 
 const gameController::levelData* gameController::levelRow() const {
@@ -92,7 +92,7 @@ void gameController::start() { startCoroutine(startRoutine()); }
 
 Routine gameController::startRoutine() {
     Application::setTargetFrameRate(300);
-    init1();
+    startLevelMusic();
     // The 0.01 s count from the level's creation, like the objective panel's: that panel then
     // nearly stops time, and a wait begun a frame later would last for many minutes.
     if (const double left = createdAt_ + 0.01 - Time::timeAsDouble(); left > 0)
@@ -100,7 +100,7 @@ Routine gameController::startRoutine() {
     TolmoFacade::LogEvent(TolmoAnalyticsEvent::LevelPlay, playerProgress::getCurrentLevel(MODE_LEVELS));
 }
 
-void gameController::init1() {
+void gameController::startLevelMusic() {
     if (gameGlobals::music) {
         if (bgSound) {
             bgSound->setLoop(true);
@@ -149,7 +149,7 @@ void gameController::invokePass() {
 // Fail
 
 void gameController::LevelFailed() { LevelFailed(failiures::timeFail); }
-void gameController::LevelFailedOLD() { LevelFailed(failiures::timeFail); }
+void gameController::levelFailedOnTime() { LevelFailed(failiures::timeFail); }
 
 void gameController::LevelFailed(failiures condition) {
     if (GamePlayOver) return;
@@ -366,7 +366,7 @@ void gameController::reflect(Reflector<gameController>& r) {
         .method("invokePass", &gameController::invokePass)
         .method<void>("LevelFailed", &gameController::LevelFailed)
         .method<failiures>("LevelFailed", &gameController::LevelFailed)
-        .method("LevelFailedOLD", &gameController::LevelFailedOLD)
+        .method("LevelFailedOLD", &gameController::levelFailedOnTime)
         .method("LevelFailed_watchVideo", &gameController::LevelFailed_watchVideo)
         .method("watchVideoTime", &gameController::watchVideoTime)
         .method("watchVideoCancelButton", &gameController::watchVideoCancelButton)
@@ -382,10 +382,10 @@ void gameController::reflect(Reflector<gameController>& r) {
         .method("highScores1", &gameController::highScores1)
         .method("gpEndCommon", &gameController::gpEndCommon)
         .method("commonGamePlayOver", &gameController::commonGamePlayOver)
-        .method("init1", &gameController::init1)
+        .method("init1", &gameController::startLevelMusic)
         .method("levels_obj_set", &gameController::levels_obj_set)
         .method("all_static_zero", &gameController::all_static_zero)
-        .method("example", &gameController::example);
+        .method("example", &gameController::onPauseChanged);
 }
 
 }  // namespace cf

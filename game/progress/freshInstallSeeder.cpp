@@ -7,7 +7,7 @@
 
 namespace cf {
 
-void freshInstallSeeder::reflect(Reflector<freshInstallSeeder>& r) { r.method("init1", &freshInstallSeeder::init1); }
+void freshInstallSeeder::reflect(Reflector<freshInstallSeeder>& r) { r.method("init1", &freshInstallSeeder::seedFreshInstall); }
 
 void freshInstallSeeder::start() {
     Log::info(std::to_string(playerProgress::getMode()));
@@ -15,6 +15,6 @@ void freshInstallSeeder::start() {
     playerProgress::onceInADevice();
 }
 
-void freshInstallSeeder::init1() { playerProgress::onceInADevice(); }
+void freshInstallSeeder::seedFreshInstall() { playerProgress::onceInADevice(); }
 
 }  // namespace cf

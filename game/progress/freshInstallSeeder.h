@@ -9,7 +9,7 @@ class freshInstallSeeder : public Behaviour {
 public:
     static void reflect(Reflector<freshInstallSeeder>& r);
     void start() override;
-    void init1();
+    void seedFreshInstall();
 };
 
 }  // namespace cf
