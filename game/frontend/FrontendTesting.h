@@ -79,15 +79,15 @@ protected:
         GameObject& go = GameObject::create("Ads");
         GameObject::dontDestroyOnLoad(go);
         ads = go.addComponent<RecordingAds>();
-        ads->_TolmoLogs = true;
+        ads->tolmoLogs = true;
         return *ads;
     }
     void addAnalytics() {
         GameObject& go = GameObject::create("Analytics");
         GameObject::dontDestroyOnLoad(go);
         auto* analytics = go.addComponent<TolmoAnalyticsManager>();
-        analytics->_AnalyticsEnabled = true;
-        analytics->_DebugMode = true;
+        analytics->analyticsEnabled = true;
+        analytics->debugMode = true;
         // Its start would fetch the publisher's document; the events need only its creation.
         analytics->setEnabled(false);
     }
