@@ -36,7 +36,7 @@
 #include "game/missions/fireEngineLevelScript.h"
 #include "game/missions/fireEngineMission.h"
 #include "game/modes/fireExtGame.h"
-#include "game/modes/fireExtgCanvas.h"
+#include "game/modes/extinguisherControls.h"
 #include "game/play/gameController.h"
 #include "game/play/fuelHandling.h"
 #include "game/play/gameUIController.h"
@@ -142,7 +142,7 @@ protected:
     // other and pump the empty one full again meanwhile.
     void fightFire() {
         click("FireOK");
-        fireExtgCanvas& c = *fireExtGame::instance->fire_cont;
+        extinguisherControls& c = *fireExtGame::instance->fire_cont;
         int nozzle = 0;
         press("Spray0");
         for (int f = 0; f < 60 * 240 && !gameController::GamePlayOver; ++f) {
@@ -190,7 +190,7 @@ TEST_P(FireLevelPlay, TheMissionLeadsToTheFireAndPuttingItOutPassesTheLevel) {
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_TRUE(shown("PassPanel"));
     EXPECT_FALSE(shown("FailPanel"));
-    EXPECT_LE(obj("FireBar").getComponent<Image>()->fillAmount(), fireExtgCanvas::kPassAtOrBelow);
+    EXPECT_LE(obj("FireBar").getComponent<Image>()->fillAmount(), extinguisherControls::kPassAtOrBelow);
     EXPECT_EQ(playerProgress::getOpenLevels(), c.level + 1);
     EXPECT_EQ(playerProgress::getCash(), c.cashAfter);
     for (const std::string& line : log.lines()) EXPECT_FALSE(line.starts_with("E ")) << line;

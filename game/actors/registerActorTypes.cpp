@@ -6,7 +6,7 @@
 #include "game/actors/SmoothFollow.h"
 #include "game/actors/VEPlayerTriggerHandler.h"
 #include "game/actors/VehicleCamera.h"
-#include "game/actors/VehicleCameraO.h"
+#include "game/actors/secondVehicleCamera.h"
 #include "game/actors/joystickAvatarInput.h"
 #include "game/actors/controller_kit_car.h"
 #include "game/actors/levelDesignerGeneric.h"
@@ -17,7 +17,7 @@
 #include "game/actors/portalsPlayer.h"
 #include "game/actors/routeGuide.h"
 #include "game/actors/smoothFollowPosition.h"
-#include "game/actors/wallDetcZ.h"
+#include "game/actors/cameraWallGuard.h"
 
 namespace cf {
 
@@ -33,9 +33,9 @@ void registerActorTypes() {
     TypeRegistry::add<portalsPlayer>("portalsPlayer");
     TypeRegistry::add<openingDriveFinish>("openingDriveFinish");
     TypeRegistry::add<VehicleCamera>("VehicleCamera");
-    TypeRegistry::add<VehicleCameraO>("VehicleCameraO");
+    TypeRegistry::add<secondVehicleCamera>("VehicleCameraO");
     TypeRegistry::add<smoothFollowPosition>("smoothFollowPosition");
-    TypeRegistry::add<wallDetcZ>("wallDetcZ");
+    TypeRegistry::add<cameraWallGuard>("wallDetcZ");
     TypeRegistry::add<SmoothFollow>("SmoothFollow");
     TypeRegistry::add<routeGuide>("routeGuide");
     TypeRegistry::add<miniMap>("miniMap");

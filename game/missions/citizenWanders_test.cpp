@@ -7,7 +7,7 @@
 #include "engine/motion/Animator.h"
 #include "game/missions/stagingTesting.h"
 #include "game/missions/updateSaving.h"
-#include "game/missions/waypointsC.h"
+#include "game/missions/pedestrianRoutes.h"
 
 namespace cf {
 namespace {
@@ -20,7 +20,7 @@ protected:
         ui().OK_gameplayStart();
         ground();
         GameObject& routes = GameObject::create("Waypoints");
-        routes.addComponent<waypointsC>();
+        routes.addComponent<pedestrianRoutes>();
         // Route 0: five points along x; route 1: a triangle.
         Transform* line = &GameObject::create("Line", &routes.transform()).transform();
         for (int i = 0; i < 5; ++i) point("P" + std::to_string(i), {-8.f + 4.f * static_cast<float>(i), 0.f, 0.f}, line);

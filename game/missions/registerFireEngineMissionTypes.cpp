@@ -6,9 +6,9 @@
 #include "game/missions/anyTrigger.h"
 #include "game/missions/carFwd.h"
 #include "game/missions/deadzone.h"
-#include "game/missions/destuctions.h"
+#include "game/missions/tankRunWrecks.h"
 #include "game/missions/explosionPush.h"
-#include "game/missions/item_t.h"
+#include "game/missions/tankRunItem.h"
 #include "game/missions/fireEngineLevelScript.h"
 #include "game/missions/playerTriggersCar.h"
 #include "game/missions/fireEngineMission.h"
@@ -24,10 +24,10 @@ void registerFireEngineMissionTypes() {
     TypeRegistry::add<playerTriggersCar>("playerTriggersCar");
     TypeRegistry::add<anyTrigger>("anyTrigger");
     TypeRegistry::add<VehicleRecovery>("VehicleRecovery");
-    TypeRegistry::add<item_t>("item_t");
+    TypeRegistry::add<tankRunItem>("item_t");
     TypeRegistry::add<deadzone>("deadzone");
     TypeRegistry::add<carFwd>("carFwd");
-    TypeRegistry::add<destuctions>("destuctions");
+    TypeRegistry::add<tankRunWrecks>("destuctions");
     TypeRegistry::add<explosionPush>("explosionPush");
 }
 

@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "game/modes/fireExtgCanvas.h"
+#include "game/modes/extinguisherControls.h"
 #include "game/play/fuelHandling.h"
 #include "game/play/gameUIController.h"
 #include "game/play/timeController.h"
@@ -42,7 +42,7 @@ void fireExtGame::start() {
         fire_cont->fBar_startValue = data.startValueBar;
         fire_cont->fBar_IncRate = data.incSpeed;
         fire_cont->fBar_reduceRate = data.reduceSpeed;
-        Log::info(fireExtgCanvas::formatRate(fire_cont->fBar_IncRate));
+        Log::info(extinguisherControls::formatRate(fire_cont->fBar_IncRate));
     }
     if (data.building) {
         if (fireParts) gameGlobals::posRotSet(fireParts->transform(), data.building->transform());

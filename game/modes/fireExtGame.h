@@ -14,7 +14,7 @@ template <class T>
 class Reflector;
 class GameObject;
 class RectTransform;
-class fireExtgCanvas;
+class extinguisherControls;
 
 // Level screen elements rearranged for the fire phase.
 struct settingUI {
@@ -41,7 +41,7 @@ public:
 
     Ref<GameObject> fireCObject;
     Ref<GameObject> fireParts;
-    Ref<fireExtgCanvas> fire_cont;
+    Ref<extinguisherControls> fire_cont;
     settingUI setting_UI;
     std::vector<fireEData> arrayLevels;  // entry k: level k + 1
 

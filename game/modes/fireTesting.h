@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "game/modes/fireExtGame.h"
-#include "game/modes/fireExtgCanvas.h"
+#include "game/modes/extinguisherControls.h"
 #include "game/modes/registerFireTypes.h"
 #include "game/play/playTesting.h"
 
@@ -70,7 +70,7 @@ protected:
         frames(2);
     }
     fireExtGame& game() { return *fireExtGame::instance; }
-    fireExtgCanvas& canvas() { return *game().fire_cont; }
+    extinguisherControls& canvas() { return *game().fire_cont; }
     Image& image(const std::string& name) { return *obj(name).getComponent<Image>(); }
     bool greyedOut(const std::string& name) { return image(name).overrideSprite.get() == canvas().sprEmpty.get(); }
     float fire() { return image("FireBar").fillAmount(); }

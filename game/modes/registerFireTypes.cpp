@@ -2,13 +2,13 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/modes/fireExtGame.h"
-#include "game/modes/fireExtgCanvas.h"
+#include "game/modes/extinguisherControls.h"
 
 namespace cf::modes {
 
 void registerFireTypes() {
     TypeRegistry::add<fireExtGame>("fireExtGame");
-    TypeRegistry::add<fireExtgCanvas>("fireExtgCanvas");
+    TypeRegistry::add<extinguisherControls>("fireExtgCanvas");
 }
 
 }  // namespace cf::modes

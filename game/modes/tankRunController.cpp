@@ -9,8 +9,8 @@
 #include "engine/json/Value.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
-#include "game/missions/destuctions.h"
-#include "game/missions/item_t.h"
+#include "game/missions/tankRunWrecks.h"
+#include "game/missions/tankRunItem.h"
 #include "game/missions/missionLinks.h"
 #include "game/modes/particlesController.h"
 #include "game/modes/tankRunTank.h"
@@ -146,14 +146,14 @@ void tankRunController::payCoins(int amount) const {
 }
 
 void tankRunController::wreckBigVehicle(int itemType, Transform& vehicle) const {
-    if (!destuctions::instance) return;
-    if (itemType == bus) destuctions::instance->destructVehicleB(vehicle.position());
-    if (itemType == oilTanker) destuctions::instance->destructVehicleC(vehicle.position());
+    if (!tankRunWrecks::instance) return;
+    if (itemType == bus) tankRunWrecks::instance->destructVehicleB(vehicle.position());
+    if (itemType == oilTanker) tankRunWrecks::instance->destructVehicleC(vehicle.position());
 }
 
 void tankRunController::trafficCollision(Transform& vehicle) {
     soundManager::playCrashSound();
-    if (const item_t* big = vehicle.gameObject().getComponent<item_t>()) {
+    if (const tankRunItem* big = vehicle.gameObject().getComponent<tankRunItem>()) {
         wreckBigVehicle(big->item_type_number, vehicle);
         // More than any tank can take, unless it is still shaking off the previous hit.
         if (c_tank) c_tank->u_hurt_me(kBigVehicleDamage);
@@ -168,18 +168,18 @@ void tankRunController::trafficCollision(Transform& vehicle) {
 void tankRunController::trafficCollision(Transform& vehicle, bool /*dontHurtMe*/) {
     // A missile hit: never costs the tank anything.
     soundManager::playCrashSound();
-    if (const item_t* big = vehicle.gameObject().getComponent<item_t>()) {
+    if (const tankRunItem* big = vehicle.gameObject().getComponent<tankRunItem>()) {
         wreckBigVehicle(big->item_type_number, vehicle);
         if (c_traffic) c_traffic->re_use_vehicleB(vehicle, kShotMul);
         payCoins(kMissileCash);
         return;
     }
-    if (destuctions::instance) destuctions::instance->destructVehicleA(vehicle.position());
+    if (tankRunWrecks::instance) tankRunWrecks::instance->destructVehicleA(vehicle.position());
     if (c_traffic) c_traffic->re_use_vehicleB(vehicle, kShotMul);
 }
 
 void tankRunController::itemPicked(Transform& item) {
-    const item_t* kind = item.gameObject().getComponent<item_t>();
+    const tankRunItem* kind = item.gameObject().getComponent<tankRunItem>();
     if (kind == nullptr) return;
     soundManager::playFuelSound();
     switch (kind->item_type_number) {

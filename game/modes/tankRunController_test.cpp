@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/audio/AudioSource.h"
-#include "game/missions/item_t.h"
+#include "game/missions/tankRunItem.h"
 #include "game/modes/tankTesting.h"
 
 namespace cf::tanktest {
@@ -134,7 +134,7 @@ TEST_F(TankRunTest, MissilesPayForBigVehiclesOnlyAndNeverHurtTheTank) {
 TEST_F(TankRunTest, PickUpsByKind) {
     openRun(1);
     AudioSource& pickUpSound = *obj("S1").getComponent<AudioSource>();
-    // Without an item_t nothing happens, not even the pick-up sound.
+    // Without an tankRunItem nothing happens, not even the pick-up sound.
     run().itemPicked(vehicle("Crate"));
     EXPECT_FALSE(pickUpSound.isPlaying());
     EXPECT_EQ(run().totalBullets, 1);

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
-#include "game/missions/destuctions.h"
+#include "game/missions/tankRunWrecks.h"
 #include "game/missions/missionLinks.h"
 
 namespace cf {
@@ -56,7 +56,7 @@ void tankRunTraffic::re_use_vehicleB(Transform& vehicle, float mul) {
 }
 
 void tankRunTraffic::destructedVehicle(Transform& vehicle) {
-    if (destuctions::instance) destuctions::instance->destructVehicleA(vehicle.position());
+    if (tankRunWrecks::instance) tankRunWrecks::instance->destructVehicleA(vehicle.position());
     re_use_vehicleA(vehicle);
 }
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiTypes.h"
-#include "game/missions/destuctions.h"
+#include "game/missions/tankRunWrecks.h"
 #include "game/missions/missionLinks.h"
 #include "game/modes/particlesController.h"
 #include "game/modes/registerTankTypes.h"
