@@ -35,7 +35,7 @@
 #include "game/missions/footsteps_agent.h"
 #include "game/missions/fireEngineLevelScript.h"
 #include "game/missions/fireEngineMission.h"
-#include "game/modes/fireExtGame.h"
+#include "game/modes/firePhase.h"
 #include "game/modes/extinguisherControls.h"
 #include "game/play/gameController.h"
 #include "game/play/fuelHandling.h"
@@ -142,7 +142,7 @@ protected:
     // other and pump the empty one full again meanwhile.
     void fightFire() {
         click("FireOK");
-        extinguisherControls& c = *fireExtGame::instance->fire_cont;
+        extinguisherControls& c = *firePhase::instance->fire_cont;
         int nozzle = 0;
         press("Spray0");
         for (int f = 0; f < 60 * 240 && !gameController::GamePlayOver; ++f) {

@@ -21,10 +21,10 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
 #include "engine/ui/Text.h"
-#include "game/missions/checkpoints_game.h"
+#include "game/missions/checkpointRun.h"
 #include "game/missions/missionLinks.h"
 #include "game/missions/fireEngineMission.h"
-#include "game/modes/fireExtGame.h"
+#include "game/modes/firePhase.h"
 #include "game/modes/tankRunController.h"
 #include "game/play/gameController.h"
 #include "game/play/gameUIController.h"
@@ -83,10 +83,10 @@ protected:
         EXPECT_FALSE(gameController::instance);
         EXPECT_FALSE(gameUIController::instance);
         EXPECT_FALSE(timeController::instance);
-        EXPECT_FALSE(fireExtGame::instance);
+        EXPECT_FALSE(firePhase::instance);
         EXPECT_FALSE(fireEngineMission::instance);
         EXPECT_FALSE(tankRunController::instance);
-        EXPECT_FALSE(checkpoints_game::instance);
+        EXPECT_FALSE(checkpointRun::instance);
         EXPECT_FALSE(gameGlobals::GAMEPLAY_STARTED) << "play has begun in no level here";
         EXPECT_FALSE(gameController::GamePlayOver) << "no level has ended here";
         EXPECT_EQ(gameGlobals::levelObjective, "") << "no level has an objective here";
@@ -110,7 +110,7 @@ TEST_F(LevelAfterLevel, FireLevelOneThenLevelTwoThenHomeLeaveNothingBehind) {
     ASSERT_EQ(sceneIndex(), gameGlobals::scene_number_gamePlay);
     ASSERT_TRUE(gameController::instance);
     const Ref<gameController> firstController = gameController::instance;
-    const Ref<fireExtGame> firstFire = fireExtGame::instance;
+    const Ref<firePhase> firstFire = firePhase::instance;
     const Ref<fireEngineMission> firstFlow = fireEngineMission::instance;
     ASSERT_TRUE(firstFire);
     ASSERT_TRUE(firstFlow);
@@ -137,7 +137,7 @@ TEST_F(LevelAfterLevel, FireLevelOneThenLevelTwoThenHomeLeaveNothingBehind) {
     EXPECT_FALSE(firstFire);
     EXPECT_FALSE(firstFlow);
     ASSERT_TRUE(gameController::instance);
-    ASSERT_TRUE(fireExtGame::instance);
+    ASSERT_TRUE(firePhase::instance);
     ASSERT_TRUE(fireEngineMission::instance);
     EXPECT_EQ(&gameController::instance->gameObject().scene(), &engine.scenes().activeScene());
     EXPECT_FALSE(gameController::GamePlayOver) << "the second level starts unplayed";
@@ -192,7 +192,7 @@ TEST_F(LevelAfterLevel, ATankRunThenACheckpointRunEachPlayOnTheirOwn) {
     engine.scenes().loadScene(gameGlobals::scene_number_gamePlay);
     frames(3);
     ASSERT_EQ(sceneIndex(), gameGlobals::scene_number_gamePlay);
-    ASSERT_TRUE(checkpoints_game::instance);
+    ASSERT_TRUE(checkpointRun::instance);
     EXPECT_FALSE(tankRunController::instance);
     EXPECT_FALSE(levelLinks::tankRun().has_value()) << "the score panel would ask a tank that is gone";
     EXPECT_FALSE(missionLinks::tankRun().flow);
@@ -203,8 +203,8 @@ TEST_F(LevelAfterLevel, ATankRunThenACheckpointRunEachPlayOnTheirOwn) {
     EXPECT_NE(gameGlobals::levelObjective, tankObjective);
 
     confirmObjective();
-    EXPECT_EQ(checkpoints_game::mode, 1) << "level 1 is the pick-up variant";
-    EXPECT_EQ(checkpoints_game::state, 1) << "the run begins sent to a pick-up";
+    EXPECT_EQ(checkpointRun::mode, 1) << "level 1 is the pick-up variant";
+    EXPECT_EQ(checkpointRun::state, 1) << "the run begins sent to a pick-up";
     gameSeconds(2.0);
     // The first variant's clock starts at 180 s.
     EXPECT_LT(timeController::time, 180.f);

@@ -14,7 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 #include "game/missions/fireEngineLevelScript.h"
 
 namespace cf::autopilot {
@@ -92,7 +92,7 @@ public:
         if (!drives_) return;
         GameObject* marker = activeMarker();
         GameObject* walker = controlled(players_, [](const GameObject& go) {
-            const Character_Controller* c = go.getComponent<Character_Controller>();
+            const avatarWalker* c = go.getComponent<avatarWalker>();
             return c != nullptr && c->enabled();
         });
         GameObject* car = controlled(vehicles_, [](const GameObject& go) {

@@ -4,12 +4,12 @@
 #include "engine/core/Reflector.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 
 namespace cf {
 
 void joystickAvatarInput::start() {
-    cc = gameObject().getComponent<Character_Controller>();
+    cc = gameObject().getComponent<avatarWalker>();
     if (!cc) {
         Log::info(" 'Character_Controller' not found");
         setEnabled(false);

@@ -7,7 +7,7 @@ namespace cf {
 
 template <class T>
 class Reflector;
-class Character_Controller;
+class avatarWalker;
 
 class joystickAvatarInput : public Behaviour {
 public:
@@ -17,7 +17,7 @@ public:
     static void reflect(Reflector<joystickAvatarInput>& r);
 
 private:
-    Ref<Character_Controller> cc;
+    Ref<avatarWalker> cc;
 };
 
 }  // namespace cf

@@ -25,7 +25,7 @@
 #include "game/actors/swingAboutUp.h"
 #include "game/actors/scaleEffect.h"
 #include "game/actors/pageStripScroller.h"
-#include "game/actors/shaderOffsetExcavator.h"
+#include "game/actors/textureScroller.h"
 #include "game/actors/showFPS.h"
 #include "game/actors/fontReplacer.h"
 #include "game/actors/playerHeadWatcher.h"
@@ -60,7 +60,7 @@ void registerEffectTypes() {
     TypeRegistry::add<lookAtScript>("lookAtScript");
     TypeRegistry::add<targetFacer>("lookAtTargetZ");
     TypeRegistry::add<playerHeadWatcher>("transform_l");
-    TypeRegistry::add<shaderOffsetExcavator>("shaderOffsetExcavator");
+    TypeRegistry::add<textureScroller>("shaderOffsetExcavator");
     TypeRegistry::add<tweenGeneric>("tweenGeneric");
     TypeRegistry::add<paintChange>("paintChange");
     TypeRegistry::add<randomTexture>("randomTexture");

@@ -11,7 +11,7 @@
 #include "game/actors/lookAtScript.h"
 #include "game/actors/targetFacer.h"
 #include "game/actors/pageStripScroller.h"
-#include "game/actors/shaderOffsetExcavator.h"
+#include "game/actors/textureScroller.h"
 #include "game/actors/playerHeadWatcher.h"
 #include "game/actors/tweenGeneric.h"
 #include "game/play/gameController.h"
@@ -102,7 +102,7 @@ TEST_F(EffectsTest, TransformLWithoutALevelControllerStaysPut) {
 
 TEST_F(EffectsTest, ShaderOffsetScrollsTheTextureBySpeedOverOffsetAlongTheAxisEachFrame) {
     GameObject& track = make("Track");
-    auto* scroll = track.addComponent<shaderOffsetExcavator>();
+    auto* scroll = track.addComponent<textureScroller>();
     scroll->mat = std::make_shared<Material>();
     scroll->spdX = 0.5f;
     scroll->offset = 2.f;
@@ -115,7 +115,7 @@ TEST_F(EffectsTest, ShaderOffsetScrollsTheTextureBySpeedOverOffsetAlongTheAxisEa
 TEST_F(EffectsTest, ShaderOffsetWithAZeroOffsetSaysSoOnceAndLeavesTheTexture) {
     Log::Capture log;
     GameObject& track = make("Track");
-    auto* scroll = track.addComponent<shaderOffsetExcavator>();
+    auto* scroll = track.addComponent<textureScroller>();
     scroll->mat = std::make_shared<Material>();
     scroll->spdX = 0.5f;
     scroll->offset = 0.f;

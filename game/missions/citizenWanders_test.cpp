@@ -6,7 +6,7 @@
 
 #include "engine/motion/Animator.h"
 #include "game/missions/stagingTesting.h"
-#include "game/missions/updateSaving.h"
+#include "game/missions/pedestrianArrivalChecks.h"
 #include "game/missions/pedestrianRoutes.h"
 
 namespace cf {
@@ -40,8 +40,8 @@ protected:
         c->wayNum = route;
         return *c;
     }
-    updateSaving& scheduler(std::vector<citizenWanders*> list) {
-        updateSaving* u = GameObject::create("UpdateSaving").addComponent<updateSaving>();
+    pedestrianArrivalChecks& scheduler(std::vector<citizenWanders*> list) {
+        pedestrianArrivalChecks* u = GameObject::create("UpdateSaving").addComponent<pedestrianArrivalChecks>();
         for (citizenWanders* c : list) u->arrayCitizens.emplace_back(c);
         return *u;
     }
@@ -121,7 +121,7 @@ TEST_F(PedestrianTest, OnlyTheSchedulersPedestriansTestTheirArrivalsAndOnlyEvery
     citizenWanders& listed = pedestrian(0, {-8.f, 0.f, 3.f});
     citizenWanders& unlisted = pedestrian(0, {-8.f, 0.f, -3.f});
     for (citizenWanders* c : {&listed, &unlisted}) c->Speed = 2.f;
-    updateSaving& u = scheduler({&listed});
+    pedestrianArrivalChecks& u = scheduler({&listed});
     frames(2);
     gameSeconds(0.45);
     EXPECT_FALSE(u.started()) << "half a second before it starts";

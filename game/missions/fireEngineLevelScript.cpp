@@ -10,7 +10,7 @@
 #include "game/actors/smoothFollowPosition.h"
 #include "game/missions/cutsceneController.h"
 #include "game/missions/fireEngineMission.h"
-#include "game/modes/fireExtGame.h"
+#include "game/modes/firePhase.h"
 #include "game/play/gameUIController.h"
 
 namespace cf {
@@ -168,7 +168,7 @@ void fireEngineLevelScript::nextFunc() {
 
 Routine fireEngineLevelScript::completionRoutine() {
     co_await waitSeconds(0.1f);
-    if (fireExtGame::instance) fireExtGame::instance->enableFireScene();
+    if (firePhase::instance) firePhase::instance->enableFireScene();
     fireEngineMission* flow = fireEngineMission::instance.get();
     if (!flow) co_return;
     flow->disableVehicle(0);

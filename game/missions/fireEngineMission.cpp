@@ -7,8 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
 #include "engine/platform/Log.h"
-#include "game/actors/Character_Controller.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/avatarWalker.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/smoothFollowPosition.h"
 #include "game/missions/cutsceneController.h"
 #include "game/missions/fireEngineLevelScript.h"
@@ -24,10 +24,10 @@ void controls(int index, bool on) {
     if (gameUIController::instance) gameUIController::instance->controls_UI_active(index, on);
 }
 
-controller_kit_car* handOver() { return controller_kit_car::instance.get(); }
+vehicleHandOver* handOver() { return vehicleHandOver::instance.get(); }
 
 void stopWalker(GameObject& w) {
-    if (auto* c = w.getComponent<Character_Controller>()) c->stopPlayer();
+    if (auto* c = w.getComponent<avatarWalker>()) c->stopPlayer();
 }
 
 // The marker's heading only: a tilted marker must not tip a walker or a car over.
@@ -94,7 +94,7 @@ void fireEngineMission::activeThisPlayer(int num) {
         controls(1, false);
         controls(0, true);
         w.setActive(true);
-        if (auto* c = w.getComponent<Character_Controller>()) c->setEnabled(true);
+        if (auto* c = w.getComponent<avatarWalker>()) c->setEnabled(true);
         if (human_camera)
             if (auto* follow = human_camera->getComponent<smoothFollowPosition>()) follow->target = &w.transform();
         activeThisCamera(0);

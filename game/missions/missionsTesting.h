@@ -8,8 +8,8 @@
 #include "engine/physics/registerPhysicsTypes.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehiclePackage.h"
-#include "game/actors/Character_Controller.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/avatarWalker.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/registerActorTypes.h"
 #include "game/actors/smoothFollowPosition.h"
 #include "game/missions/cutsceneController.h"
@@ -18,7 +18,7 @@
 #include "game/missions/registerStagingTypes.h"
 #include "game/missions/registerFireEngineMissionTypes.h"
 #include "game/missions/fireEngineMission.h"
-#include "game/modes/fireExtGame.h"
+#include "game/modes/firePhase.h"
 #include "game/modes/registerFireTypes.h"
 #include "game/play/playTesting.h"
 
@@ -111,7 +111,7 @@ protected:
     fireEngineLevelScript& script() { return *flow().currentScript(); }
     GameObject& walker(int i) { return obj("Walker" + std::to_string(i)); }
     GameObject& car(int i) { return obj("Car" + std::to_string(i)); }
-    Character_Controller& legs(int i) { return *walker(i).getComponent<Character_Controller>(); }
+    avatarWalker& legs(int i) { return *walker(i).getComponent<avatarWalker>(); }
     VehicleController& engineOf(int i) { return *car(i).getComponent<VehicleController>(); }
     bool frozen(int i) { return car(i).getComponent<Rigidbody>()->isKinematic(); }
     // Driven: engine on, player control, free body.

@@ -4,7 +4,7 @@
 #include "engine/physics/registerPhysicsTypes.h"
 #include "game/missions/VehicleRecovery.h"
 #include "game/missions/anyTrigger.h"
-#include "game/missions/carFwd.h"
+#include "game/missions/tankRunTrafficCar.h"
 #include "game/missions/deadzone.h"
 #include "game/missions/tankRunWrecks.h"
 #include "game/missions/explosionPush.h"
@@ -26,7 +26,7 @@ void registerFireEngineMissionTypes() {
     TypeRegistry::add<VehicleRecovery>("VehicleRecovery");
     TypeRegistry::add<tankRunItem>("item_t");
     TypeRegistry::add<deadzone>("deadzone");
-    TypeRegistry::add<carFwd>("carFwd");
+    TypeRegistry::add<tankRunTrafficCar>("carFwd");
     TypeRegistry::add<tankRunWrecks>("destuctions");
     TypeRegistry::add<explosionPush>("explosionPush");
 }

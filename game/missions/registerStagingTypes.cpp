@@ -10,8 +10,8 @@
 #include "game/missions/cutsceneController.h"
 #include "game/missions/tweenCutscene.h"
 #include "game/missions/footsteps_agent.h"
-#include "game/missions/moduleAfterEffects.h"
-#include "game/missions/updateSaving.h"
+#include "game/missions/missionFeedback.h"
+#include "game/missions/pedestrianArrivalChecks.h"
 #include "game/missions/pedestrianRoutes.h"
 
 namespace cf::missions {
@@ -22,10 +22,10 @@ void registerStagingTypes() {
         {{"move", tweenCutscene::select::move}, {"rotate", tweenCutscene::select::rotate}, {"scale", tweenCutscene::select::scale}});
     TypeRegistry::add<cutsceneController>("cutsceneController");
     TypeRegistry::add<tweenCutscene>("cutscene_1");
-    TypeRegistry::add<moduleAfterEffects>("moduleAfterEffects");
+    TypeRegistry::add<missionFeedback>("moduleAfterEffects");
     TypeRegistry::add<pedestrianRoutes>("waypointsC");
     TypeRegistry::add<citizenWanders>("citizenWanders");
-    TypeRegistry::add<updateSaving>("updateSaving");
+    TypeRegistry::add<pedestrianArrivalChecks>("updateSaving");
     TypeRegistry::add<footsteps_agent>("footsteps_agent");
 }
 

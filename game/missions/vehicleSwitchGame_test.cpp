@@ -5,7 +5,7 @@
 #include "engine/physics/registerPhysicsTypes.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehiclePackage.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/registerActorTypes.h"
 #include "game/missions/missionLinks.h"
 #include "game/missions/playerTriggersCar.h"
@@ -151,7 +151,7 @@ TEST_F(VehicleSwitchTest, TheSecondStageStartsInTheWaitingVehicleFacingBack) {
     expectNear(obj("Car1").transform().forward(), -back);
     EXPECT_TRUE(engineOf(1).engineRunning);
     EXPECT_TRUE(engineOf(1).playerControlled);
-    EXPECT_EQ(controller_kit_car::instance->drivenVehicle(), &carObj(1));
+    EXPECT_EQ(vehicleHandOver::instance->drivenVehicle(), &carObj(1));
     EXPECT_FALSE(engineOf(0).engineRunning);
     expectNear(pos("CheckCyl2"), {200, 0, 120});
     EXPECT_EQ(sessionCash(), 100);
@@ -167,8 +167,8 @@ TEST_F(VehicleSwitchTest, TheFinalPointStopsTheSecondVehiclePaysAndPassesTheLeve
     reachSwitchPoint();
     run().next_2();
     run().stoppedAtLocation2();
-    EXPECT_EQ(engineOf(1).brakeInput, controller_kit_car::kStandstillBrake);
-    EXPECT_EQ(engineOf(1).brakeTorque, controller_kit_car::kStandstillBrake);
+    EXPECT_EQ(engineOf(1).brakeInput, vehicleHandOver::kStandstillBrake);
+    EXPECT_EQ(engineOf(1).brakeTorque, vehicleHandOver::kStandstillBrake);
     EXPECT_EQ(sessionCash(), 200);
     EXPECT_FALSE(gameController::GamePlayOver) << "the pass comes a second later";
     run().stoppedAtLocation2();
@@ -198,7 +198,7 @@ TEST_F(VehicleSwitchTest, ALevelWithoutPlacementsIsReportedAndLeavesTheSceneAlon
     reachSwitchPoint();
     run().next_2();
     EXPECT_TRUE(log.contains("E vehicleSwitchGame: TransformsB has no child for level 4"));
-    EXPECT_EQ(controller_kit_car::instance->drivenVehicle(), &carObj(1)) << "the hand-over itself still happens";
+    EXPECT_EQ(vehicleHandOver::instance->drivenVehicle(), &carObj(1)) << "the hand-over itself still happens";
 }
 
 TEST_F(VehicleSwitchTest, TheContactRulesLoseTheRunWhenItGoes) {

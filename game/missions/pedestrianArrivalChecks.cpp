@@ -1,18 +1,18 @@
-#include "game/missions/updateSaving.h"
+#include "game/missions/pedestrianArrivalChecks.h"
 
 #include "engine/core/Reflector.h"
 #include "game/missions/citizenWanders.h"
 
 namespace cf {
 
-void updateSaving::start() { startCoroutine(begin()); }
+void pedestrianArrivalChecks::start() { startCoroutine(begin()); }
 
-Routine updateSaving::begin() {
+Routine pedestrianArrivalChecks::begin() {
     co_await waitSeconds(kStartDelay);
     started_ = true;
 }
 
-void updateSaving::update() {
+void pedestrianArrivalChecks::update() {
     if (!started_) return;
     ++counter_;
     if (counter_ % kEveryFrames != 0) return;
@@ -21,6 +21,6 @@ void updateSaving::update() {
         if (c && c->enabled()) c->UpdateInd();
 }
 
-void updateSaving::reflect(Reflector<updateSaving>& r) { r.field("arrayCitizens", &updateSaving::arrayCitizens); }
+void pedestrianArrivalChecks::reflect(Reflector<pedestrianArrivalChecks>& r) { r.field("arrayCitizens", &pedestrianArrivalChecks::arrayCitizens); }
 
 }  // namespace cf

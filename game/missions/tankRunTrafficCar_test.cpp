@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/physics/PhysicsTesting.h"
-#include "game/missions/carFwd.h"
+#include "game/missions/tankRunTrafficCar.h"
 #include "game/missions/missionLinks.h"
 
 namespace cf {
@@ -9,15 +9,15 @@ namespace {
 
 using testing::makeBox;
 
-class CarFwdTest : public testing::EngineTest {
+class TankRunTrafficCarTest : public testing::EngineTest {
 protected:
     void TearDown() override { missionLinks::reset(); }
 };
 
-TEST_F(CarFwdTest, DrivesAlongItsOwnForwardAxisAtItsSpeed) {
+TEST_F(TankRunTrafficCarTest, DrivesAlongItsOwnForwardAxisAtItsSpeed) {
     GameObject& car = makeBox("Car", {1, 0, 2});
     car.transform().setEulerAngles({0, 90, 0});  // facing +X
-    auto* drive = car.addComponent<carFwd>();
+    auto* drive = car.addComponent<tankRunTrafficCar>();
     EXPECT_FLOAT_EQ(drive->speed, 1.f);
     drive->speed = 5.f;
     frames(100, 0.01f);  // 1 s of game time
@@ -27,9 +27,9 @@ TEST_F(CarFwdTest, DrivesAlongItsOwnForwardAxisAtItsSpeed) {
     EXPECT_NEAR(p.z, 2.f, 1e-4f);
 }
 
-TEST_F(CarFwdTest, TheTanksFireWrecksItAndIsSpent) {
+TEST_F(TankRunTrafficCarTest, TheTanksFireWrecksItAndIsSpent) {
     GameObject& car = makeBox("Car", {0, 0, 0});
-    auto* drive = car.addComponent<carFwd>();
+    auto* drive = car.addComponent<tankRunTrafficCar>();
     drive->speed = 0.f;
     int hits = 0;
     missionLinks::tankRun().trafficHit = [&](Transform& t, bool dontHurtMe) {
@@ -48,9 +48,9 @@ TEST_F(CarFwdTest, TheTanksFireWrecksItAndIsSpent) {
     EXPECT_FALSE(missile.activeSelf());
 }
 
-TEST_F(CarFwdTest, FireWithoutATankRunStillSpendsTheMissile) {
+TEST_F(TankRunTrafficCarTest, FireWithoutATankRunStillSpendsTheMissile) {
     GameObject& car = makeBox("Car", {0, 0, 0});
-    auto* drive = car.addComponent<carFwd>();
+    auto* drive = car.addComponent<tankRunTrafficCar>();
     GameObject& missile = makeBox("Missile", {0, 0, 10}, glm::vec3(0.2f));
     missile.setTag("Fire");
     drive->onTriggerEnter(*missile.getComponent<Collider>());

@@ -15,11 +15,11 @@ class GameObject;
 class VehicleController;
 class VehiclePackageCamera;
 
-class controller_kit_car : public Behaviour {
+class vehicleHandOver : public Behaviour {
 public:
     static constexpr float kStandstillBrake = 100000000.f;
 
-    static inline SceneSingleton<controller_kit_car> instance;
+    static inline SceneSingleton<vehicleHandOver> instance;
 
     bool zCont = false;
     Ref<GameObject> carCam1;
@@ -46,7 +46,7 @@ public:
     // The vehicle being driven, as far as the hand-over knows.
     GameObject* drivenVehicle() const;
 
-    static void reflect(Reflector<controller_kit_car>& r);
+    static void reflect(Reflector<vehicleHandOver>& r);
 
 private:
     Routine inputModeRoutine();

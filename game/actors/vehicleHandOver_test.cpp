@@ -1,4 +1,4 @@
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +42,10 @@ protected:
         return go;
     }
     // The hand-over as a scene sets it up; `configure` runs before it wakes.
-    controller_kit_car& kit(const std::function<void(controller_kit_car&)>& configure = {}) {
+    vehicleHandOver& kit(const std::function<void(vehicleHandOver&)>& configure = {}) {
         GameObject& holder = GameObject::create("Kit");
         holder.setActive(false);
-        auto* k = holder.addComponent<controller_kit_car>();
+        auto* k = holder.addComponent<vehicleHandOver>();
         k->carCam1 = packageCam;
         k->carCam = pkg;
         k->vehicleCamera = followCam;
@@ -66,8 +66,8 @@ protected:
 };
 
 TEST_F(HandOverTest, ChangingToASecondVehiclePutsTheFirstAway) {
-    controller_kit_car& k = kit();
-    EXPECT_EQ(controller_kit_car::instance.get(), &k);
+    vehicleHandOver& k = kit();
+    EXPECT_EQ(vehicleHandOver::instance.get(), &k);
     k.changeVehicle(carA);
     EXPECT_TRUE(vc(carA).engineRunning);
     EXPECT_TRUE(vc(carA).isPlayerControlled());
@@ -88,7 +88,7 @@ TEST_F(HandOverTest, ChangingToASecondVehiclePutsTheFirstAway) {
 }
 
 TEST_F(HandOverTest, WithoutAPackageCameraTheLastHandedOverVehicleIsPutAway) {
-    controller_kit_car& k = kit([](controller_kit_car& c) { c.carCam = nullptr; });
+    vehicleHandOver& k = kit([](vehicleHandOver& c) { c.carCam = nullptr; });
     k.changeVehicle(carA);
     k.changeVehicle(carB);
     EXPECT_FALSE(vc(carA).engineRunning);
@@ -99,24 +99,24 @@ TEST_F(HandOverTest, WithoutAPackageCameraTheLastHandedOverVehicleIsPutAway) {
 TEST_F(HandOverTest, StartingFromTheCarShowsTheCamerasAndDrivesTheMainVehicle) {
     packageCam->setActive(false);
     followCam->setActive(false);
-    kit([](controller_kit_car& c) { c.startFromCar = true; });
+    kit([](vehicleHandOver& c) { c.startFromCar = true; });
     EXPECT_TRUE(packageCam->activeSelf());
     EXPECT_TRUE(followCam->activeSelf());
     EXPECT_TRUE(vc(carA).isPlayerControlled());
     EXPECT_FALSE(kinematic(carA));
 
-    controller_kit_car::instance->EnableDisable_camera(false);
+    vehicleHandOver::instance->EnableDisable_camera(false);
     EXPECT_FALSE(packageCam->activeSelf());
     EXPECT_FALSE(followCam->activeSelf());
-    controller_kit_car::instance->startCarLevel(carB);
+    vehicleHandOver::instance->startCarLevel(carB);
     EXPECT_TRUE(followCam->activeSelf());
     EXPECT_EQ(pkg->target(), &vc(carB));
-    controller_kit_car::instance->endCarLevel();
+    vehicleHandOver::instance->endCarLevel();
     EXPECT_FALSE(packageCam->activeSelf());
 }
 
 TEST_F(HandOverTest, PutAwayFreezeBrakeAndTuneOperations) {
-    controller_kit_car& k = kit();
+    vehicleHandOver& k = kit();
     k.changeVehicle(carA);
     k.disableCar(carA);
     EXPECT_FALSE(vc(carA).engineRunning);
@@ -138,7 +138,7 @@ TEST_F(HandOverTest, PutAwayFreezeBrakeAndTuneOperations) {
 }
 
 TEST_F(HandOverTest, AnObjectThatIsNoVehicleIsRefusedAndNothingChanges) {
-    controller_kit_car& k = kit();
+    vehicleHandOver& k = kit();
     k.changeVehicle(carA);
     Log::Capture log;
     GameObject& crate = GameObject::create("Crate");
@@ -173,7 +173,7 @@ TEST_F(HandOverTest, InputModeWaitsForTheSettingsAndPicksKeyboardOnTheDesktopAnd
         Log::Capture log;
         GameObject& holder = GameObject::create("ZKit");
         holder.setActive(false);
-        holder.addComponent<controller_kit_car>()->zCont = true;
+        holder.addComponent<vehicleHandOver>()->zCont = true;
         holder.setActive(true);
         ticks(3);
         EXPECT_FALSE(log.contains("I 1")) << "nothing happens before the settings exist";

@@ -1,4 +1,4 @@
-#include "game/missions/carFwd.h"
+#include "game/missions/tankRunTrafficCar.h"
 
 #include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
@@ -7,18 +7,18 @@
 
 namespace cf {
 
-void carFwd::update() {
+void tankRunTrafficCar::update() {
     Transform& t = transform();
     t.setPosition(t.position() + t.forward() * (speed * Time::deltaTime()));
 }
 
-void carFwd::onTriggerEnter(Collider& other) {
+void tankRunTrafficCar::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("Fire")) return;
     // The missile is spent before the run hears of the hit.
     other.gameObject().setActive(false);
     if (auto& hit = missionLinks::tankRun().trafficHit) hit(transform(), true);
 }
 
-void carFwd::reflect(Reflector<carFwd>& r) { r.field("speed", &carFwd::speed); }
+void tankRunTrafficCar::reflect(Reflector<tankRunTrafficCar>& r) { r.field("speed", &tankRunTrafficCar::speed); }
 
 }  // namespace cf

@@ -7,14 +7,14 @@ namespace cf {
 template <class T>
 class Reflector;
 
-class carFwd : public Behaviour {
+class tankRunTrafficCar : public Behaviour {
 public:
     float speed = 1.f;  // units per second along its own forward axis
 
     void update() override;
     void onTriggerEnter(Collider& other) override;
 
-    static void reflect(Reflector<carFwd>& r);
+    static void reflect(Reflector<tankRunTrafficCar>& r);
 };
 
 }  // namespace cf

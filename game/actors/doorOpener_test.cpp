@@ -1,4 +1,4 @@
-#include "game/actors/VEPlayerTriggerHandler.h"
+#include "game/actors/doorOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
         player = &GameObject::create("Player");
         player->transform().setPosition({0, 1, 0});
         player->addComponent<CharacterController>();
-        handler = player->addComponent<VEPlayerTriggerHandler>();
+        handler = player->addComponent<doorOpener>();
         handler->layerD = 1 << kDoorLayer;
         // A door leaf just within the probe, closed at a yaw of 10 degrees.
         door = &wall("Door", {0, 1, 1.f}, {1, 2, 0.1f}, kDoorLayer);
@@ -26,7 +26,7 @@ protected:
     float doorYaw() const { return door->transform().localEulerAngles().y; }
 
     GameObject* player = nullptr;
-    VEPlayerTriggerHandler* handler = nullptr;
+    doorOpener* handler = nullptr;
     GameObject* door = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,25 +16,25 @@
 
 namespace cf {
 
-void Character_Controller::awake() {
+void avatarWalker::awake() {
     animator_ = gameObject().getComponent<Animator>();
     controller_ = gameObject().getComponent<CharacterController>();
 }
 
-void Character_Controller::start() {
+void avatarWalker::start() {
     if (ExternalCamera) mainCamChar = ExternalCamera;
     if (useMainCamera)
         if (Camera* main = Camera::main()) mainCamChar = main;
 }
 
-Camera* Character_Controller::orientationCamera() const { return mainCamChar.get(); }
+Camera* avatarWalker::orientationCamera() const { return mainCamChar.get(); }
 
-void Character_Controller::fixedUpdate() {
+void avatarWalker::fixedUpdate() {
     inputRotate = Input::getAxis("Horizontal");
     inputMove = Input::getAxis("Vertical");
 }
 
-void Character_Controller::update() {
+void avatarWalker::update() {
     const float amount = std::abs(inputMove) + std::abs(inputRotate);
     vec = transform().forward() * amount * Time::deltaTime() * (smoothMove / 100.f);
     if (Input::getKey(KeyCode::LeftShift)) vec *= kRunFactor;
@@ -51,13 +51,13 @@ void Character_Controller::update() {
 
 // The gravity-aware move reads the vector as a speed per second, the plain one as a
 // displacement; with both switches on, both run.
-void Character_Controller::applyMoves() {
+void avatarWalker::applyMoves() {
     if (!controller_) return;
     if (simpMoveBool) controller_->simpleMove(vec);
     if (moveBool) controller_->move(vec);
 }
 
-void Character_Controller::turn() {
+void avatarWalker::turn() {
     float yaw = 0.f;
     // The world heading: the on-foot camera hangs under a rig that may turn with the level.
     if (mainCamChar) yaw = mainCamChar->transform().eulerAngles().y;
@@ -71,7 +71,7 @@ void Character_Controller::turn() {
     transform().setRotation(glm::slerp(transform().rotation(), wanted, kTurnFactor));
 }
 
-void Character_Controller::stopPlayer() {
+void avatarWalker::stopPlayer() {
     setEnabled(false);
     vec = glm::vec3(0.f);
     // A walker that is already put away (its object hidden) stands still; the engine refuses
@@ -80,17 +80,17 @@ void Character_Controller::stopPlayer() {
     if (animator_) animator_->setFloat("Speed", 0.f);
 }
 
-void Character_Controller::reflect(Reflector<Character_Controller>& r) {
-    r.field("animator_", &Character_Controller::animator_)
-        .field("controller_", &Character_Controller::controller_)
-        .field("useMainCamera", &Character_Controller::useMainCamera)
-        .field("ExternalCamera", &Character_Controller::ExternalCamera)
-        .field("inputMove", &Character_Controller::inputMove)
-        .field("inputRotate", &Character_Controller::inputRotate)
-        .field("smoothMove", &Character_Controller::smoothMove)
-        .field("simpMoveBool", &Character_Controller::simpMoveBool)
-        .field("moveBool", &Character_Controller::moveBool)
-        .method("stopPlayer", &Character_Controller::stopPlayer);
+void avatarWalker::reflect(Reflector<avatarWalker>& r) {
+    r.field("animator_", &avatarWalker::animator_)
+        .field("controller_", &avatarWalker::controller_)
+        .field("useMainCamera", &avatarWalker::useMainCamera)
+        .field("ExternalCamera", &avatarWalker::ExternalCamera)
+        .field("inputMove", &avatarWalker::inputMove)
+        .field("inputRotate", &avatarWalker::inputRotate)
+        .field("smoothMove", &avatarWalker::smoothMove)
+        .field("simpMoveBool", &avatarWalker::simpMoveBool)
+        .field("moveBool", &avatarWalker::moveBool)
+        .method("stopPlayer", &avatarWalker::stopPlayer);
 }
 
 }  // namespace cf

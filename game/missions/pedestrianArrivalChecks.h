@@ -13,7 +13,7 @@ template <class T>
 class Reflector;
 class citizenWanders;
 
-class updateSaving : public Behaviour {
+class pedestrianArrivalChecks : public Behaviour {
 public:
     static constexpr float kStartDelay = 0.5f;
     static constexpr int kEveryFrames = 3;
@@ -25,7 +25,7 @@ public:
 
     bool started() const { return started_; }
 
-    static void reflect(Reflector<updateSaving>& r);
+    static void reflect(Reflector<pedestrianArrivalChecks>& r);
 
 private:
     Routine begin();

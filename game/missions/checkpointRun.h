@@ -20,7 +20,7 @@ class GameObject;
 class Text;
 class Transform;
 
-class checkpoints_game : public Behaviour {
+class checkpointRun : public Behaviour {
 public:
     static constexpr float kFirstTargetDelay = 0.3f;
     static constexpr float kPickUpSeconds = 4.f;
@@ -35,7 +35,7 @@ public:
     static constexpr float kBesideBin = 5.f;    // along the dustbin's right axis
     static constexpr float kInFrontOfBin = 1.2f;  // along its forward axis
 
-    static inline SceneSingleton<checkpoints_game> instance;
+    static inline SceneSingleton<checkpointRun> instance;
     static inline SceneValue<int> mode{2};   // 1 pick-up, 2 pick-up and drop
     static inline SceneValue<int> state{1};  // 1 sent to a pick-up, 2 sent to the drop point
 
@@ -63,7 +63,7 @@ public:
     // The saved cash as the HUD shows it.
     static std::string cashLabel(int cash) { return std::to_string(cash) + "$"; }
 
-    static void reflect(Reflector<checkpoints_game>& r);
+    static void reflect(Reflector<checkpointRun>& r);
 
 private:
     Routine startRoutine();

@@ -1,4 +1,4 @@
-#include "game/modes/fireExtGame.h"
+#include "game/modes/firePhase.h"
 
 #include <string>
 
@@ -30,7 +30,7 @@ void fireEData::reflect(Reflector<fireEData>& r) {
         .field("incSpeed", &fireEData::incSpeed);
 }
 
-void fireExtGame::start() {
+void firePhase::start() {
     level = playerProgress::getCurrentLevel(mode);
     if (level < 1 || static_cast<std::size_t>(level) > arrayLevels.size()) {
         Log::error("fireExtGame: no fire set up for level " + std::to_string(level) + " (" +
@@ -50,7 +50,7 @@ void fireExtGame::start() {
     }
 }
 
-void fireExtGame::settingFunc() {
+void firePhase::settingFunc() {
     if (setting_UI.fuelThing) setting_UI.fuelThing->setActive(false);
     if (setting_UI.cashBar) setting_UI.cashBar->setActive(false);
     if (setting_UI.timerUI && setting_UI.newTimerPosition) {
@@ -65,7 +65,7 @@ void fireExtGame::settingFunc() {
     }
 }
 
-void fireExtGame::enableFireScene() {
+void firePhase::enableFireScene() {
     settingFunc();
     if (fireCObject) fireCObject->setActive(true);
     if (timeController::instance) timeController::instance->start = false;
@@ -81,14 +81,14 @@ void fireExtGame::enableFireScene() {
     }
 }
 
-void fireExtGame::reflect(Reflector<fireExtGame>& r) {
-    r.field("fireCObject", &fireExtGame::fireCObject)
-        .field("fireParts", &fireExtGame::fireParts)
-        .field("fire_cont", &fireExtGame::fire_cont)
-        .field("setting_UI", &fireExtGame::setting_UI)
-        .field("arrayLevels", &fireExtGame::arrayLevels)
-        .method("enableFireScene", &fireExtGame::enableFireScene)
-        .method("settingFunc", &fireExtGame::settingFunc);
+void firePhase::reflect(Reflector<firePhase>& r) {
+    r.field("fireCObject", &firePhase::fireCObject)
+        .field("fireParts", &firePhase::fireParts)
+        .field("fire_cont", &firePhase::fire_cont)
+        .field("setting_UI", &firePhase::setting_UI)
+        .field("arrayLevels", &firePhase::arrayLevels)
+        .method("enableFireScene", &firePhase::enableFireScene)
+        .method("settingFunc", &firePhase::settingFunc);
 }
 
 }  // namespace cf

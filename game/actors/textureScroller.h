@@ -13,7 +13,7 @@ template <class T>
 class Reflector;
 class VehicleController;
 
-class shaderOffsetExcavator : public Behaviour {
+class textureScroller : public Behaviour {
 public:
     MaterialRef mat;
     float spdX = 0.f;
@@ -23,7 +23,7 @@ public:
     void start() override;
     void update() override;
 
-    static void reflect(Reflector<shaderOffsetExcavator>& r);
+    static void reflect(Reflector<textureScroller>& r);
 
 private:
     float speed = 0.f;

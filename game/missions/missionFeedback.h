@@ -20,9 +20,9 @@ class Text;
 class Transform;
 class soundManager;
 
-class moduleAfterEffects : public Behaviour {
+class missionFeedback : public Behaviour {
 public:
-    static inline SceneSingleton<moduleAfterEffects> instance;
+    static inline SceneSingleton<missionFeedback> instance;
 
     Ref<soundManager> SM;
     std::vector<Ref<GameObject>> taskParticles;  // 0 the normal effect, 1 the small one
@@ -44,7 +44,7 @@ public:
     bool dialogueRequested() const { return xOnce; }
     int dialoguesShown() const { return dIndex; }
 
-    static void reflect(Reflector<moduleAfterEffects>& r);
+    static void reflect(Reflector<missionFeedback>& r);
 
 private:
     Routine bannerRoutine(int delaySec);

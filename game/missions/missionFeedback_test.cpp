@@ -1,4 +1,4 @@
-#include "game/missions/moduleAfterEffects.h"
+#include "game/missions/missionFeedback.h"
 
 #include <glm/geometric.hpp>
 
@@ -27,7 +27,7 @@ protected:
         loadLevel(level, kEffects);
         fx().SM = soundManager::instance;
     }
-    moduleAfterEffects& fx() { return *moduleAfterEffects::instance; }
+    missionFeedback& fx() { return *missionFeedback::instance; }
     bool barShown() { return obj("DialogueBar").activeSelf(); }
 };
 
@@ -91,12 +91,12 @@ TEST_F(BannerTest, TaskEffectsPlayAtThePointWithTheTaskSound) {
     frames(2);
     struct Case {
         const char* effect;
-        std::function<void(moduleAfterEffects&, glm::vec3)> play;
+        std::function<void(missionFeedback&, glm::vec3)> play;
     };
     const Case cases[] = {
-        {"TaskFx", [](moduleAfterEffects& m, glm::vec3 p) { m.playTaskComplete(p); }},
-        {"TaskFxSmall", [](moduleAfterEffects& m, glm::vec3 p) { m.playTaskCompleteSmall(p); }},
-        {"TaskFxSmall", [](moduleAfterEffects& m, glm::vec3 p) { m.playTaskCompleteByIndex(p, 1); }},
+        {"TaskFx", [](missionFeedback& m, glm::vec3 p) { m.playTaskComplete(p); }},
+        {"TaskFxSmall", [](missionFeedback& m, glm::vec3 p) { m.playTaskCompleteSmall(p); }},
+        {"TaskFxSmall", [](missionFeedback& m, glm::vec3 p) { m.playTaskCompleteByIndex(p, 1); }},
     };
     AudioSource& taskSound = *obj("STask").getComponent<AudioSource>();
     for (const Case& c : cases) {
@@ -121,11 +121,11 @@ TEST_F(BannerTest, AnEffectIndexOutOfRangeIsAnErrorLine) {
 }
 
 TEST_F(BannerTest, RandomIndicesStayInsideTheList) {
-    EXPECT_EQ(moduleAfterEffects::getIndex({}), 0);
+    EXPECT_EQ(missionFeedback::getIndex({}), 0);
     const std::vector<Ref<GameObject>> three(3);
     std::vector<int> seen(3, 0);
     for (int i = 0; i < 200; ++i) {
-        const int k = moduleAfterEffects::getIndex(three);
+        const int k = missionFeedback::getIndex(three);
         ASSERT_GE(k, 0);
         ASSERT_LT(k, 3);
         ++seen[static_cast<std::size_t>(k)];

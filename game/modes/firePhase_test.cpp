@@ -1,4 +1,4 @@
-#include "game/modes/fireExtGame.h"
+#include "game/modes/firePhase.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/missions/checkpoints_game.h"
+#include "game/missions/checkpointRun.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -7,7 +7,7 @@
 #include "engine/json/Value.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/lookAtScript.h"
 #include "game/play/timeController.h"
 #include "game/progress/playerProgress.h"
@@ -26,16 +26,16 @@ void setActive(const Ref<Transform>& t, bool on) {
 
 }  // namespace
 
-void checkpoints_game::awake() {
+void checkpointRun::awake() {
     mode = playerProgress::getCurrentLevel(1);
     showCash();
     instance = this;
     state = 1;
 }
 
-void checkpoints_game::start() { startCoroutine(startRoutine()); }
+void checkpointRun::start() { startCoroutine(startRoutine()); }
 
-Routine checkpoints_game::startRoutine() {
+Routine checkpointRun::startRoutine() {
     setActive(checkPoint2, false);
     for (GameObject* bin : GameObject::findObjectsWithTag("dustbin")) {
         dustbins_.emplace_back(&bin->transform());
@@ -51,7 +51,7 @@ Routine checkpoints_game::startRoutine() {
     targetNext();
 }
 
-void checkpoints_game::targetNext() {
+void checkpointRun::targetNext() {
     // Without a dustbin the checkpoint stays where it is; the timer still ends the run.
     if (dustbins_.empty()) return;
     // The whole list every time: the same dustbin may come up twice in a row.
@@ -63,13 +63,13 @@ void checkpoints_game::targetNext() {
     checkPoint1->setPosition(bin.position() + bin.right() * kBesideBin + bin.forward() * kInFrontOfBin);
 }
 
-void checkpoints_game::inTrigger() {
+void checkpointRun::inTrigger() {
     freeVehicle(false);
     if (state == 1) startCoroutine(pickUp());
     else startCoroutine(drop());
 }
 
-Routine checkpoints_game::pickUp() {
+Routine checkpointRun::pickUp() {
     ++score;
     if (score % kAllBinsBackEvery == 0)
         for (const Ref<Transform>& bin : dustbins_) setActive(bin, true);
@@ -92,7 +92,7 @@ Routine checkpoints_game::pickUp() {
     freeVehicle(true);
 }
 
-Routine checkpoints_game::drop() {
+Routine checkpointRun::drop() {
     setActive(checkPoint2, false);
     setActive(Arrow, false);
     co_await waitSeconds(kDropSeconds);
@@ -107,52 +107,52 @@ Routine checkpoints_game::drop() {
     startCoroutine(extraTimeBanner());
 }
 
-Routine checkpoints_game::extraTimeBanner() {
+Routine checkpointRun::extraTimeBanner() {
     setActive(ExtraTimeText, true);
     co_await waitSeconds(kExtraTimeBanner);
     setActive(ExtraTimeText, false);
 }
 
-void checkpoints_game::lookThat(Ref<Transform> trans) {
+void checkpointRun::lookThat(Ref<Transform> trans) {
     if (!Arrow || Arrow->transform().childCount() == 0) return;
     if (auto* look = Arrow->transform().getChild(0)->gameObject().getComponent<lookAtScript>()) look->target = trans;
 }
 
-void checkpoints_game::addCash(int maxValue) {
+void checkpointRun::addCash(int maxValue) {
     if (scoreText) scoreText->text = std::to_string(score);
     // A scene that asks for less than the least pay gets the least pay.
     playerProgress::addCash(Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
     showCash();
 }
 
-void checkpoints_game::freeVehicle(bool free) const {
-    if (controller_kit_car::instance) controller_kit_car::instance->carActive(free);
+void checkpointRun::freeVehicle(bool free) const {
+    if (vehicleHandOver::instance) vehicleHandOver::instance->carActive(free);
 }
 
-void checkpoints_game::showCash() const {
+void checkpointRun::showCash() const {
     if (cashText) cashText->text = cashLabel(playerProgress::getCash());
 }
 
-void checkpoints_game::snapshot(json::Value& out) const {
+void checkpointRun::snapshot(json::Value& out) const {
     out.set("mode", mode.get());
     out.set("state", state.get());
     out.set("score", score);
     out.set("dustbin", currentDustbin_ ? currentDustbin_->gameObject().name() : std::string());
 }
 
-void checkpoints_game::reflect(Reflector<checkpoints_game>& r) {
-    r.field("checkPoint1", &checkpoints_game::checkPoint1)
-        .field("checkPoint2", &checkpoints_game::checkPoint2)
-        .field("scoreText", &checkpoints_game::scoreText)
-        .field("ExtraTimeText", &checkpoints_game::ExtraTimeText)
-        .field("cashText", &checkpoints_game::cashText)
-        .field("Arrow", &checkpoints_game::Arrow)
-        .field("animTruck", &checkpoints_game::animTruck)
-        .field("score", &checkpoints_game::score)
-        .method("inTrigger", &checkpoints_game::inTrigger)
-        .method("targetNext", &checkpoints_game::targetNext)
-        .method("lookThat", &checkpoints_game::lookThat)
-        .method("addCash", &checkpoints_game::addCash);
+void checkpointRun::reflect(Reflector<checkpointRun>& r) {
+    r.field("checkPoint1", &checkpointRun::checkPoint1)
+        .field("checkPoint2", &checkpointRun::checkPoint2)
+        .field("scoreText", &checkpointRun::scoreText)
+        .field("ExtraTimeText", &checkpointRun::ExtraTimeText)
+        .field("cashText", &checkpointRun::cashText)
+        .field("Arrow", &checkpointRun::Arrow)
+        .field("animTruck", &checkpointRun::animTruck)
+        .field("score", &checkpointRun::score)
+        .method("inTrigger", &checkpointRun::inTrigger)
+        .method("targetNext", &checkpointRun::targetNext)
+        .method("lookThat", &checkpointRun::lookThat)
+        .method("addCash", &checkpointRun::addCash);
 }
 
 }  // namespace cf

@@ -35,9 +35,9 @@ struct fireEData {
     static void reflect(Reflector<fireEData>& r);
 };
 
-class fireExtGame : public Behaviour {
+class firePhase : public Behaviour {
 public:
-    static inline SceneSingleton<fireExtGame> instance;
+    static inline SceneSingleton<firePhase> instance;
 
     Ref<GameObject> fireCObject;
     Ref<GameObject> fireParts;
@@ -53,7 +53,7 @@ public:
 
     int currentLevel() const { return level; }
 
-    static void reflect(Reflector<fireExtGame>& r);
+    static void reflect(Reflector<firePhase>& r);
 
 private:
     int level = 0;

@@ -1,4 +1,4 @@
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 
 #include <cmath>
 
@@ -24,8 +24,8 @@ protected:
         walker->addComponent<CharacterController>();
         animator = walker->addComponent<Animator>();
     }
-    Character_Controller& avatar() {
-        if (!cc) cc = walker->addComponent<Character_Controller>();
+    avatarWalker& avatar() {
+        if (!cc) cc = walker->addComponent<avatarWalker>();
         return *cc;
     }
     Camera& camera(float yaw, bool main) {
@@ -41,7 +41,7 @@ protected:
 
     GameObject* walker = nullptr;
     Animator* animator = nullptr;
-    Character_Controller* cc = nullptr;
+    avatarWalker* cc = nullptr;
 };
 
 TEST_F(AvatarTest, FullForwardWalksAboutOneUnitPerSecondAtFullWalkSpeed) {

@@ -1,4 +1,4 @@
-#include "game/actors/shaderOffsetExcavator.h"
+#include "game/actors/textureScroller.h"
 
 #include <cmath>
 #include <string>
@@ -10,12 +10,12 @@
 
 namespace cf {
 
-void shaderOffsetExcavator::start() {
+void textureScroller::start() {
     // Looked up for the vehicle this track belongs to; the scrolling runs on its own.
     vehicle = gameObject().getComponentInParent<VehicleController>();
 }
 
-void shaderOffsetExcavator::update() {
+void textureScroller::update() {
     if (!mat) return;
     speed = spdX / offset;
     // A zero offset would push the texture offset to infinity and blank the track for good.
@@ -29,11 +29,11 @@ void shaderOffsetExcavator::update() {
     mat->mainTextureOffset += speed * axis_;
 }
 
-void shaderOffsetExcavator::reflect(Reflector<shaderOffsetExcavator>& r) {
-    r.field("mat", &shaderOffsetExcavator::mat)
-        .field("spdX", &shaderOffsetExcavator::spdX)
-        .field("offset", &shaderOffsetExcavator::offset)
-        .field("axis_", &shaderOffsetExcavator::axis_);
+void textureScroller::reflect(Reflector<textureScroller>& r) {
+    r.field("mat", &textureScroller::mat)
+        .field("spdX", &textureScroller::spdX)
+        .field("offset", &textureScroller::offset)
+        .field("axis_", &textureScroller::axis_);
 }
 
 }  // namespace cf

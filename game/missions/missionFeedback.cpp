@@ -1,4 +1,4 @@
-#include "game/missions/moduleAfterEffects.h"
+#include "game/missions/missionFeedback.h"
 
 #include <string>
 
@@ -16,25 +16,25 @@
 
 namespace cf {
 
-void moduleAfterEffects::awake() {
+void missionFeedback::awake() {
     instance = this;
     // The panel controller hides and shows the banner with the controls through this link.
-    Ref<moduleAfterEffects> self(this);
+    Ref<missionFeedback> self(this);
     levelLinks::banner() = bannerLink{[self](bool on) {
         if (self) self->hideFB(on);
     }};
 }
 
-void moduleAfterEffects::onDestroy() {
+void missionFeedback::onDestroy() {
     if (instance.get() == this) levelLinks::banner().reset();
 }
 
-void moduleAfterEffects::showDial(int delaySec) {
+void missionFeedback::showDial(int delaySec) {
     xOnce = true;
     startCoroutine(bannerRoutine(delaySec));
 }
 
-Routine moduleAfterEffects::bannerRoutine(int delaySec) {
+Routine missionFeedback::bannerRoutine(int delaySec) {
     co_await waitSeconds(0.01f);
     co_await waitUntil([] { return gameGlobals::GAMEPLAY_STARTED; });
     const int level = playerProgress::getCurrentLevel(1);
@@ -45,15 +45,15 @@ Routine moduleAfterEffects::bannerRoutine(int delaySec) {
     invoke("HideBar", static_cast<float>(delaySec));
 }
 
-void moduleAfterEffects::hideFB(bool v) {
+void missionFeedback::hideFB(bool v) {
     if (xOnce && bar) bar->setActive(v);
 }
 
-void moduleAfterEffects::playTaskComplete(glm::vec3 worldPos) { playTaskCompleteByIndex(worldPos, 0); }
+void missionFeedback::playTaskComplete(glm::vec3 worldPos) { playTaskCompleteByIndex(worldPos, 0); }
 
-void moduleAfterEffects::playTaskCompleteSmall(glm::vec3 worldPos) { playTaskCompleteByIndex(worldPos, 1); }
+void missionFeedback::playTaskCompleteSmall(glm::vec3 worldPos) { playTaskCompleteByIndex(worldPos, 1); }
 
-void moduleAfterEffects::playTaskCompleteByIndex(glm::vec3 worldPos, int indexT) {
+void missionFeedback::playTaskCompleteByIndex(glm::vec3 worldPos, int indexT) {
     if (indexT < 0 || static_cast<std::size_t>(indexT) >= taskParticles.size() ||
         !taskParticles[static_cast<std::size_t>(indexT)]) {
         Log::error("moduleAfterEffects: no task effect " + std::to_string(indexT) + " (" +
@@ -66,20 +66,20 @@ void moduleAfterEffects::playTaskCompleteByIndex(glm::vec3 worldPos, int indexT)
     if (SM) SM->playTaskCompSound();
 }
 
-int moduleAfterEffects::getIndex(const std::vector<Ref<GameObject>>& arr) {
+int missionFeedback::getIndex(const std::vector<Ref<GameObject>>& arr) {
     if (arr.empty()) return 0;
     return Random::between(0, static_cast<int>(arr.size()) - 1);
 }
 
-void moduleAfterEffects::reflect(Reflector<moduleAfterEffects>& r) {
-    r.field("SM", &moduleAfterEffects::SM)
-        .field("taskParticles", &moduleAfterEffects::taskParticles)
-        .field("bar", &moduleAfterEffects::bar)
-        .field("barUI", &moduleAfterEffects::barUI)
-        .field("parentSimpleDialouges", &moduleAfterEffects::parentSimpleDialouges)
-        .method("showDial", &moduleAfterEffects::showDial)
-        .method("hideFB", &moduleAfterEffects::hideFB)
-        .method("HideBar", &moduleAfterEffects::HideBar);
+void missionFeedback::reflect(Reflector<missionFeedback>& r) {
+    r.field("SM", &missionFeedback::SM)
+        .field("taskParticles", &missionFeedback::taskParticles)
+        .field("bar", &missionFeedback::bar)
+        .field("barUI", &missionFeedback::barUI)
+        .field("parentSimpleDialouges", &missionFeedback::parentSimpleDialouges)
+        .method("showDial", &missionFeedback::showDial)
+        .method("hideFB", &missionFeedback::hideFB)
+        .method("HideBar", &missionFeedback::HideBar);
 }
 
 }  // namespace cf

@@ -1,4 +1,4 @@
-#include "game/actors/VEPlayerTriggerHandler.h"
+#include "game/actors/doorOpener.h"
 
 #include <glm/common.hpp>
 
@@ -11,15 +11,15 @@
 
 namespace cf {
 
-void VEPlayerTriggerHandler::awake() { instance = this; }
+void doorOpener::awake() { instance = this; }
 
-void VEPlayerTriggerHandler::update() {
+void doorOpener::update() {
     if (doorOBJ && localBool) advanceOpening();
     if (bClose) advanceClosing();
     probe();
 }
 
-void VEPlayerTriggerHandler::probe() {
+void doorOpener::probe() {
     if (Physics::sphereCast(transform().position(), raydiex, transform().forward(), hitD, kProbeLength, layerD)) {
         currentDoorZ = hitD.transform();
         FunctionDoorZ();
@@ -28,7 +28,7 @@ void VEPlayerTriggerHandler::probe() {
     }
 }
 
-void VEPlayerTriggerHandler::FunctionDoorZ() {
+void doorOpener::FunctionDoorZ() {
     if (!currentDoorZ || !opendoorCALL) return;
     doorLerp = 0.f;
     Log::info("DoorSwitch");
@@ -43,7 +43,7 @@ void VEPlayerTriggerHandler::FunctionDoorZ() {
 
 // Each swing covers 98.8 % of what is left; a player who keeps facing the door takes it again
 // and the next swing closes the gap.
-void VEPlayerTriggerHandler::advanceOpening() {
+void doorOpener::advanceOpening() {
     if (doorLerp >= kSwingEnd) {
         localBool = false;
         doorLerp = 0.f;
@@ -55,20 +55,20 @@ void VEPlayerTriggerHandler::advanceOpening() {
     doorOBJ->setLocalEulerAngles(glm::mix(storeR, to, doorLerp));
 }
 
-void VEPlayerTriggerHandler::recover_1(Ref<Transform> door) {
+void doorOpener::recover_1(Ref<Transform> door) {
     if (!door) return;
     tempDr = door;
     tempVR = storeR;
     invoke("recover_2", kCloseDelay);
 }
 
-void VEPlayerTriggerHandler::recover_2() {
+void doorOpener::recover_2() {
     if (!tempDr) return;
     timeClose = 0.f;
     bClose = true;
 }
 
-void VEPlayerTriggerHandler::advanceClosing() {
+void doorOpener::advanceClosing() {
     timeClose += Time::deltaTime();
     if (timeClose >= kCloseTime || !tempDr) {
         timeClose = 0.f;
@@ -79,14 +79,14 @@ void VEPlayerTriggerHandler::advanceClosing() {
     tempDr->setLocalEulerAngles(follow::slerpVector(tempDr->localEulerAngles(), tempVR, Time::deltaTime() * SmoothRotation));
 }
 
-void VEPlayerTriggerHandler::reflect(Reflector<VEPlayerTriggerHandler>& r) {
-    r.field("startAngle", &VEPlayerTriggerHandler::startAngle)
-        .field("openAngle", &VEPlayerTriggerHandler::openAngle)
-        .field("opendoorCALL", &VEPlayerTriggerHandler::opendoorCALL)
-        .field("layerD", &VEPlayerTriggerHandler::layerD)
-        .field("currentDoorZ", &VEPlayerTriggerHandler::currentDoorZ)
-        .method("recover_1", &VEPlayerTriggerHandler::recover_1)
-        .method("recover_2", &VEPlayerTriggerHandler::recover_2);
+void doorOpener::reflect(Reflector<doorOpener>& r) {
+    r.field("startAngle", &doorOpener::startAngle)
+        .field("openAngle", &doorOpener::openAngle)
+        .field("opendoorCALL", &doorOpener::opendoorCALL)
+        .field("layerD", &doorOpener::layerD)
+        .field("currentDoorZ", &doorOpener::currentDoorZ)
+        .method("recover_1", &doorOpener::recover_1)
+        .method("recover_2", &doorOpener::recover_2);
 }
 
 }  // namespace cf

@@ -1,4 +1,4 @@
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflector.h"
@@ -32,7 +32,7 @@ bool needCar(const GameObject* go, const char* operation) {
 
 }  // namespace
 
-void controller_kit_car::awake() {
+void vehicleHandOver::awake() {
     instance = this;
     if (zCont) startCoroutine(inputModeRoutine());
     if (startFromCar) {
@@ -41,12 +41,12 @@ void controller_kit_car::awake() {
     }
 }
 
-void controller_kit_car::start() { vehicleSpecs(); }
+void vehicleHandOver::start() { vehicleSpecs(); }
 
 // The package's settings object wakes with its own scene object, which may come later than us.
 // A desktop build has a keyboard the way the engine's editor does; the phones get the
 // on-screen controls.
-Routine controller_kit_car::inputModeRoutine() {
+Routine vehicleHandOver::inputModeRoutine() {
     WaitUntil settingsReady = waitUntil([] { return VehicleSettings::instance() != nullptr; });
     co_await settingsReady;
     VehicleSettings* settings = VehicleSettings::instance();
@@ -58,12 +58,12 @@ Routine controller_kit_car::inputModeRoutine() {
     }
 }
 
-void controller_kit_car::EnableDisable_camera(bool val) {
+void vehicleHandOver::EnableDisable_camera(bool val) {
     if (carCam1) carCam1->setActive(val);
     if (vehicleCamera) vehicleCamera->setActive(val);
 }
 
-void controller_kit_car::changeVehicle(Ref<GameObject> g) {
+void vehicleHandOver::changeVehicle(Ref<GameObject> g) {
     if (!needCar(g.get(), "changeVehicle")) return;
     if (carCam) {
         engineBand(carCam);
@@ -79,12 +79,12 @@ void controller_kit_car::changeVehicle(Ref<GameObject> g) {
     setVehicleCamera(g);
 }
 
-void controller_kit_car::engineBand(Ref<VehiclePackageCamera> cam) {
+void vehicleHandOver::engineBand(Ref<VehiclePackageCamera> cam) {
     if (!cam) return;
     if (VehicleController* followed = cam->target()) putAway(followed->gameObject());
 }
 
-void controller_kit_car::putAway(GameObject& car) {
+void vehicleHandOver::putAway(GameObject& car) {
     if (VehicleController* vc = controllerOf(&car)) {
         vc->stopEngine();
         vc->setPlayerControl(false);
@@ -92,7 +92,7 @@ void controller_kit_car::putAway(GameObject& car) {
     setKinematic(car, true);
 }
 
-void controller_kit_car::setVehicleCamera(Ref<GameObject> g) {
+void vehicleHandOver::setVehicleCamera(Ref<GameObject> g) {
     if (!vehicleCamera || !g) return;
     if (auto* cam = vehicleCamera->getComponent<VehicleCamera>()) {
         cam->target = &g->transform();
@@ -100,61 +100,61 @@ void controller_kit_car::setVehicleCamera(Ref<GameObject> g) {
     }
 }
 
-void controller_kit_car::disableCar(Ref<GameObject> playerCar) {
+void vehicleHandOver::disableCar(Ref<GameObject> playerCar) {
     if (!needCar(playerCar.get(), "disableCar")) return;
     putAway(*playerCar);
 }
 
-void controller_kit_car::carActive(bool val) {
+void vehicleHandOver::carActive(bool val) {
     if (vehicle) setKinematic(*vehicle, !val);
 }
 
-void controller_kit_car::stopThisCar(Ref<GameObject> go) {
+void vehicleHandOver::stopThisCar(Ref<GameObject> go) {
     if (!needCar(go.get(), "stopThisCar")) return;
     VehicleController* vc = controllerOf(go.get());
     vc->brakeInput = kStandstillBrake;
     vc->brakeTorque = kStandstillBrake;
 }
 
-void controller_kit_car::changeVehicleSpeed(float tor, float speed) {
+void vehicleHandOver::changeVehicleSpeed(float tor, float speed) {
     if (!needCar(vehicle.get(), "changeVehicleSpeed")) return;
     VehicleController* vc = controllerOf(vehicle.get());
     vc->motorTorque = tor;
     vc->maxSpeed = speed;
 }
 
-void controller_kit_car::startCarLevel(Ref<GameObject> v) {
+void vehicleHandOver::startCarLevel(Ref<GameObject> v) {
     changeVehicle(v);
     EnableDisable_camera(true);
 }
 
-void controller_kit_car::endCarLevel() { EnableDisable_camera(false); }
+void vehicleHandOver::endCarLevel() { EnableDisable_camera(false); }
 
-void controller_kit_car::vehicleSpecs() {
+void vehicleHandOver::vehicleSpecs() {
     if (VehicleController* vc = controllerOf(vehicle.get()))
         vc->speedValue = 23.f + 3.f * static_cast<float>(playerProgress::getCurrentGun());
 }
 
-GameObject* controller_kit_car::drivenVehicle() const {
+GameObject* vehicleHandOver::drivenVehicle() const {
     if (carCam && carCam->target()) return &carCam->target()->gameObject();
     return driven_.get();
 }
 
-void controller_kit_car::reflect(Reflector<controller_kit_car>& r) {
-    r.field("zCont", &controller_kit_car::zCont)
-        .field("carCam1", &controller_kit_car::carCam1)
-        .field("carCam", &controller_kit_car::carCam)
-        .field("vehicleCamera", &controller_kit_car::vehicleCamera)
-        .field("vehicle", &controller_kit_car::vehicle)
-        .field("startFromCar", &controller_kit_car::startFromCar)
-        .method("EnableDisable_camera", &controller_kit_car::EnableDisable_camera)
-        .method("changeVehicle", &controller_kit_car::changeVehicle)
-        .method("disableCar", &controller_kit_car::disableCar)
-        .method("carActive", &controller_kit_car::carActive)
-        .method("stopThisCar", &controller_kit_car::stopThisCar)
-        .method("startCarLevel", &controller_kit_car::startCarLevel)
-        .method("endCarLevel", &controller_kit_car::endCarLevel)
-        .method("vehicleSpecs", &controller_kit_car::vehicleSpecs);
+void vehicleHandOver::reflect(Reflector<vehicleHandOver>& r) {
+    r.field("zCont", &vehicleHandOver::zCont)
+        .field("carCam1", &vehicleHandOver::carCam1)
+        .field("carCam", &vehicleHandOver::carCam)
+        .field("vehicleCamera", &vehicleHandOver::vehicleCamera)
+        .field("vehicle", &vehicleHandOver::vehicle)
+        .field("startFromCar", &vehicleHandOver::startFromCar)
+        .method("EnableDisable_camera", &vehicleHandOver::EnableDisable_camera)
+        .method("changeVehicle", &vehicleHandOver::changeVehicle)
+        .method("disableCar", &vehicleHandOver::disableCar)
+        .method("carActive", &vehicleHandOver::carActive)
+        .method("stopThisCar", &vehicleHandOver::stopThisCar)
+        .method("startCarLevel", &vehicleHandOver::startCarLevel)
+        .method("endCarLevel", &vehicleHandOver::endCarLevel)
+        .method("vehicleSpecs", &vehicleHandOver::vehicleSpecs);
 }
 
 }  // namespace cf

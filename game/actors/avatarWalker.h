@@ -16,7 +16,7 @@ class Animator;
 class Camera;
 class CharacterController;
 
-class Character_Controller : public Behaviour {
+class avatarWalker : public Behaviour {
 public:
     // "Speed" never goes above this: any input amount from 0.4 up is a full walk.
     static constexpr float kMaxAnimSpeed = 0.2f;
@@ -43,7 +43,7 @@ public:
     Camera* orientationCamera() const;
     glm::vec3 motion() const { return vec; }
 
-    static void reflect(Reflector<Character_Controller>& r);
+    static void reflect(Reflector<avatarWalker>& r);
 
 private:
     void applyMoves();

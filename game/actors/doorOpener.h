@@ -15,7 +15,7 @@ template <class T>
 class Reflector;
 class Transform;
 
-class VEPlayerTriggerHandler : public Behaviour {
+class doorOpener : public Behaviour {
 public:
     static constexpr float kProbeLength = 0.5f;
     static constexpr float kOpenYaw = 80.f;
@@ -24,7 +24,7 @@ public:
     static constexpr float kCloseDelay = 5.5f;
     static constexpr float kCloseTime = 3.f;
 
-    static inline SceneSingleton<VEPlayerTriggerHandler> instance;
+    static inline SceneSingleton<doorOpener> instance;
 
     glm::vec3 startAngle{0.f};
     glm::vec3 openAngle{0.f};
@@ -43,7 +43,7 @@ public:
     bool opening() const { return localBool; }
     bool closing() const { return bClose; }
 
-    static void reflect(Reflector<VEPlayerTriggerHandler>& r);
+    static void reflect(Reflector<doorOpener>& r);
 
 private:
     void advanceOpening();

@@ -5,11 +5,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/registerPhysicsTypes.h"
 #include "engine/vehicle/VehiclePackage.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/lookAtScript.h"
 #include "game/actors/registerActorTypes.h"
 #include "game/actors/registerEffectTypes.h"
-#include "game/missions/checkpoints_game.h"
+#include "game/missions/checkpointRun.h"
 #include "game/missions/registerRunTypes.h"
 #include "game/play/playTesting.h"
 
@@ -59,7 +59,7 @@ protected:
         ui().OK_gameplayStart();
         gameSeconds(0.35);
     }
-    checkpoints_game& run() { return *checkpoints_game::instance; }
+    checkpointRun& run() { return *checkpointRun::instance; }
     bool shown(const std::string& name) { return obj(name).activeSelf(); }
     bool carFrozen() { return obj("Car").getComponent<Rigidbody>()->isKinematic(); }
     std::vector<std::string> binsShown() {
@@ -86,8 +86,8 @@ TEST_F(CheckpointsTest, TheLevelPicksTheVariantAndItsTimer) {
     for (const Case c : {Case{1, 1, true, 180.f}, Case{2, 2, true, 220.f}, Case{3, 3, false, 0.f}}) {
         SCOPED_TRACE(c.level);
         play(c.level);
-        EXPECT_EQ(checkpoints_game::mode, c.mode);
-        EXPECT_EQ(checkpoints_game::state, 1);
+        EXPECT_EQ(checkpointRun::mode, c.mode);
+        EXPECT_EQ(checkpointRun::state, 1);
         EXPECT_EQ(timeController::instance->start, c.timerStarted);
         if (c.timerStarted) {
             EXPECT_NEAR(timeController::time, c.time, 0.5f);
@@ -130,7 +130,7 @@ TEST_F(CheckpointsTest, APickUpFreezesTheCarPlaysTheTruckAndPaysInTheFirstVarian
     EXPECT_TRUE(shown("Arrow"));
     EXPECT_TRUE(shown("CheckPoint1"));
     EXPECT_FALSE(carFrozen());
-    EXPECT_EQ(checkpoints_game::state, 1);
+    EXPECT_EQ(checkpointRun::state, 1);
     EXPECT_FALSE(shown("CheckPoint2"));
     EXPECT_EQ(binsShown().size(), 1u);
     const int paid = playerProgress::getCash() - 1000;
@@ -144,8 +144,8 @@ TEST_F(CheckpointsTest, APickUpFreezesTheCarPlaysTheTruckAndPaysInTheFirstVarian
 TEST_F(CheckpointsTest, TheSecondVariantSendsEveryPickUpToTheDropPoint) {
     play(2);
     const float before = timeController::time;
-    arrive(checkpoints_game::kPickUpSeconds);
-    EXPECT_EQ(checkpoints_game::state, 2);
+    arrive(checkpointRun::kPickUpSeconds);
+    EXPECT_EQ(checkpointRun::state, 2);
     EXPECT_TRUE(shown("CheckPoint2"));
     EXPECT_FALSE(shown("CheckPoint1"));
     EXPECT_TRUE(shown("Arrow"));
@@ -158,8 +158,8 @@ TEST_F(CheckpointsTest, TheSecondVariantSendsEveryPickUpToTheDropPoint) {
     EXPECT_TRUE(carFrozen());
     EXPECT_FALSE(shown("CheckPoint2"));
     EXPECT_FALSE(shown("Arrow"));
-    gameSeconds(checkpoints_game::kDropSeconds + 0.05);
-    EXPECT_EQ(checkpoints_game::state, 1);
+    gameSeconds(checkpointRun::kDropSeconds + 0.05);
+    EXPECT_EQ(checkpointRun::state, 1);
     EXPECT_TRUE(shown("CheckPoint1"));
     EXPECT_TRUE(shown("Arrow"));
     EXPECT_TRUE(shown("ExtraTime"));
@@ -174,13 +174,13 @@ TEST_F(CheckpointsTest, TheSecondVariantSendsEveryPickUpToTheDropPoint) {
     EXPECT_GE(added, 9.f - 0.2f);
     EXPECT_LE(added, 13.f + 0.2f);
 
-    gameSeconds(checkpoints_game::kExtraTimeBanner);
+    gameSeconds(checkpointRun::kExtraTimeBanner);
     EXPECT_FALSE(shown("ExtraTime"));
 }
 
 TEST_F(CheckpointsTest, EveryThirtiethPickUpShowsAllDustbinsAgain) {
     play(1);
-    for (int i = 1; i < 30; ++i) arrive(checkpoints_game::kPickUpSeconds);
+    for (int i = 1; i < 30; ++i) arrive(checkpointRun::kPickUpSeconds);
     EXPECT_EQ(run().score, 29);
     EXPECT_EQ(binsShown().size(), 1u);
     const std::string current = run().currentDustbin()->name();
@@ -194,8 +194,8 @@ TEST_F(CheckpointsTest, EveryThirtiethPickUpShowsAllDustbinsAgain) {
 
 TEST_F(CheckpointsTest, AThirdLevelStartsNoTimerAndPicksUpAsTheSecondVariant) {
     play(3);
-    arrive(checkpoints_game::kPickUpSeconds);
-    EXPECT_EQ(checkpoints_game::state, 2);
+    arrive(checkpointRun::kPickUpSeconds);
+    EXPECT_EQ(checkpointRun::state, 2);
     EXPECT_TRUE(shown("CheckPoint2"));
 }
 
@@ -206,7 +206,7 @@ TEST_F(CheckpointsTest, WithoutDustbinsTheRunSaysSoAndTheClockStillRuns) {
     EXPECT_TRUE(timeController::instance->start);
     EXPECT_EQ(run().currentDustbin(), nullptr);
     const glm::vec3 before = obj("CheckPoint1").transform().position();
-    arrive(checkpoints_game::kPickUpSeconds);
+    arrive(checkpointRun::kPickUpSeconds);
     EXPECT_EQ(obj("CheckPoint1").transform().position(), before);
     EXPECT_FALSE(carFrozen());
 }
