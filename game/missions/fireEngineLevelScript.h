@@ -1,5 +1,5 @@
 #pragma once
-// One taxi level written as data: where the walkers and vehicles stand at the start, and the
+// One fire-engine level written as data: where the walkers and vehicles stand at the start, and the
 // legs of the mission in play order. Trigger reports walk the script through each leg's marker
 // and sub-points; cutscenes may play between legs; after the last leg the scene is handed over
 // to the fire phase. The script never passes or fails the level itself.

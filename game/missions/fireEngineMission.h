@@ -1,5 +1,5 @@
 #pragma once
-// The mission scene controller of a taxi level. It owns the cast (walkers under `players_`,
+// The mission scene controller of a fire-engine level. It owns the cast (walkers under `players_`,
 // drivable vehicles under `vehicles_`, the camera rigs, the on-foot camera and the two trigger
 // markers), keeps only the current level's script child active, plays the opening cutscene
 // when the script asks for it, and offers the script the hand-overs between walking and

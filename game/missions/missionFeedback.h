@@ -1,7 +1,7 @@
 #pragma once
-// Feedback of a taxi level: the dialogue banner, shown once gameplay has started and from then
-// on hidden and shown with the in-game controls, and the task-complete effects (a particle burst
-// at a point with the task-complete sound).
+// Feedback of a fire-engine level: the dialogue banner, shown once gameplay has started and from
+// then on hidden and shown with the in-game controls, and the task-complete effects (a particle
+// burst at a point with the task-complete sound).
 #include <vector>
 
 #include <glm/vec3.hpp>

@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the taxi mission tests: the level spine's gameplay scene plus a small mission cast
-// (three walkers, two cars, the camera rigs, both markers, the hand-over, cutscenes and the fire
-// phase) with the level scripts given by each test.
+// Shared by the fire-engine mission tests: the level spine's gameplay scene plus a small mission
+// cast (three walkers, two cars, the camera rigs, both markers, the hand-over, cutscenes and the
+// fire phase) with the level scripts given by each test.
 #include <string>
 
 #include "engine/physics/Rigidbody.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the taxi missions' scene controller, level scripts and contact components known to
+// Makes the fire-engine missions' scene controller, level scripts and contact components known to
 // scene files by their type names. Idempotent.
 namespace cf::missions {
 
