@@ -4,7 +4,7 @@
 
 #include "app/Options.h"
 #include "engine/platform/Log.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 #include "sdk/admob/DesktopAdOverlay.h"
 #include "suite/plugins/TolmoDomains.h"
 #include "suite/plugins/TolmoNativeRateUs.h"
@@ -20,7 +20,7 @@ bool applySuiteSettings(const Options& o) {
     // Without a window an ad overlay has nobody to close it, and the bot does not press an ad's
     // Close either (a window or the browser with --autoplay): interstitials close themselves.
     DesktopAdSettings::setHeadless(o.headless || o.autoplay);
-    statics_::setRateUsAction([] { TolmoNativeRateUs::rateUsS(); });
+    gameGlobals::setRateUsAction([] { TolmoNativeRateUs::rateUsS(); });
     return true;
 }
 

@@ -20,9 +20,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/actors/devAidsSwitch.h"
-#include "game/actors/fps3.h"
+#include "game/actors/frameRateLabel.h"
 #include "game/actors/showFPS.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -34,8 +34,8 @@ protected:
         Paths::setAssetsDir(std::filesystem::path(CITYFIRE_SOURCE_DIR) / "assets");
         registerAllTypes();
         engine.addSystem(std::make_unique<AudioSystem>());
-        playerPrefz::setCurrentLevel(1, 1);
-        playerPrefz::setOpenLevels(1);
+        playerProgress::setCurrentLevel(1, 1);
+        playerProgress::setOpenLevels(1);
     }
     void TearDown() override {
         devAidsSwitch::wanted = false;
@@ -59,15 +59,15 @@ TEST_P(DevAidsScenes, AreHiddenInANormalRun) {
     load();
     ASSERT_NE(GameObject::find("DevAids"), nullptr) << "every gameplay scene carries the aids";
     EXPECT_EQ(GameObject::find("DevAids/Aids"), nullptr);
-    EXPECT_EQ(GameObject::findObjectOfType<fps3>(), nullptr);
+    EXPECT_EQ(GameObject::findObjectOfType<frameRateLabel>(), nullptr);
     EXPECT_EQ(GameObject::findObjectOfType<showFPS>(), nullptr);
-    EXPECT_NE(GameObject::findObjectOfType<fps3>(true), nullptr) << "only switched off";
+    EXPECT_NE(GameObject::findObjectOfType<frameRateLabel>(true), nullptr) << "only switched off";
 }
 
 TEST_P(DevAidsScenes, WithTheSwitchTheReadoutsRunAndTheButtonsSetTheFrameRate) {
     devAidsSwitch::wanted = true;
     load();
-    auto* label = GameObject::findObjectOfType<fps3>();
+    auto* label = GameObject::findObjectOfType<frameRateLabel>();
     auto* smoothed = GameObject::findObjectOfType<showFPS>();
     ASSERT_NE(label, nullptr);
     ASSERT_NE(smoothed, nullptr);

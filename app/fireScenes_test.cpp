@@ -35,16 +35,16 @@
 #include "game/actors/portalScript.h"
 #include "game/missions/citizenWanders.h"
 #include "game/missions/footsteps_agent.h"
-#include "game/missions/levelTransFlyTaxi.h"
-#include "game/missions/taxi_game_flow.h"
-#include "game/modes/fireExtGame.h"
-#include "game/modes/fireExtgCanvas.h"
+#include "game/missions/fireEngineLevelScript.h"
+#include "game/missions/fireEngineMission.h"
+#include "game/modes/firePhase.h"
+#include "game/modes/extinguisherControls.h"
 #include "game/play/gameController.h"
 #include "game/play/fuelHandling.h"
 #include "game/play/gameUIController.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 namespace {
@@ -60,9 +60,9 @@ protected:
     void TearDown() override { PlayerPrefs::close(); }
 
     void load(int level, const std::string& scene = "scenes/3_gameplay_fire.json") {
-        playerPrefz::setCurrentLevel(1, level);
-        playerPrefz::setOpenLevels(level);
-        playerPrefz::setCash(100);
+        playerProgress::setCurrentLevel(1, level);
+        playerProgress::setOpenLevels(level);
+        playerProgress::setCash(100);
         engine.scenes().loadSceneFileNow(scene);
         frames(3);
     }
@@ -92,8 +92,8 @@ protected:
     void press(const std::string& name) { obj(name).getComponent<PointerEvents>()->onPointerDown.invoke(); }
     void release(const std::string& name) { obj(name).getComponent<PointerEvents>()->onPointerUp.invoke(); }
 
-    taxi_game_flow& flow() { return *taxi_game_flow::instance; }
-    levelTransFlyTaxi& script() { return *flow().currentScript(); }
+    fireEngineMission& flow() { return *fireEngineMission::instance; }
+    fireEngineLevelScript& script() { return *flow().currentScript(); }
     GameObject& walker(int i) { return flow().players_->getChild(i)->gameObject(); }
     GameObject& vehicle(int i) { return flow().vehicles_->getChild(i)->gameObject(); }
 
@@ -144,7 +144,7 @@ protected:
     // other and pump the empty one full again meanwhile.
     void fightFire() {
         click("FireOK");
-        fireExtgCanvas& c = *fireExtGame::instance->fire_cont;
+        extinguisherControls& c = *firePhase::instance->fire_cont;
         int nozzle = 0;
         press("Spray0");
         for (int f = 0; f < 60 * 240 && !gameController::GamePlayOver; ++f) {
@@ -178,7 +178,7 @@ TEST_P(FireLevelPlay, TheMissionLeadsToTheFireAndPuttingItOutPassesTheLevel) {
     const LevelCase& c = GetParam();
     auto log = Log::capture();
     play(c.level);
-    ASSERT_TRUE(taxi_game_flow::instance);
+    ASSERT_TRUE(fireEngineMission::instance);
     ASSERT_NE(flow().currentScript(), nullptr);
     const std::vector<float> walks = driveThrough();
     ASSERT_TRUE(shown("FireScene")) << "the mission never reached the fire";
@@ -192,9 +192,9 @@ TEST_P(FireLevelPlay, TheMissionLeadsToTheFireAndPuttingItOutPassesTheLevel) {
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_TRUE(shown("PassPanel"));
     EXPECT_FALSE(shown("FailPanel"));
-    EXPECT_LE(obj("FireBar").getComponent<Image>()->fillAmount(), fireExtgCanvas::kPassAtOrBelow);
-    EXPECT_EQ(playerPrefz::getOpenLevels(), c.level + 1);
-    EXPECT_EQ(playerPrefz::getCash(), c.cashAfter);
+    EXPECT_LE(obj("FireBar").getComponent<Image>()->fillAmount(), extinguisherControls::kPassAtOrBelow);
+    EXPECT_EQ(playerProgress::getOpenLevels(), c.level + 1);
+    EXPECT_EQ(playerProgress::getCash(), c.cashAfter);
     for (const std::string& line : log.lines()) EXPECT_FALSE(line.starts_with("E ")) << line;
 }
 
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, FireLevelPlay,
 // Level 100 opens with a drive: the fire engine drives itself through the check gates to the
 // finish line, stops there, and the objective opens 2.5 s later.
 TEST_F(FireScenes, OpeningDriveStopsAtTheFinishAndThenOpensTheObjective) {
-    statics_::startCutscene1 = false;
+    gameGlobals::startCutscene1 = false;
     auto log = Log::capture();
     load(100, "scenes/opening_drive.json");
     EXPECT_FALSE(shown("ObjectivePanel")) << "the objective waits for the drive";
@@ -234,7 +234,7 @@ TEST_F(FireScenes, OpeningDriveStopsAtTheFinishAndThenOpensTheObjective) {
     for (int f = 0; f < 30 && !shown("ObjectivePanel"); ++f) frames(1);
     EXPECT_TRUE(shown("ObjectivePanel"));
     EXPECT_FALSE(shown("OpeningCutscene"));
-    EXPECT_TRUE(statics_::startCutscene1);
+    EXPECT_TRUE(gameGlobals::startCutscene1);
     EXPECT_LT(glm::distance(engine.transform().position(), stopped), 0.05f) << "the engine rolled on";
 
     click("ObjectiveOK");

@@ -21,17 +21,17 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
 #include "engine/ui/Text.h"
-#include "game/missions/checkpoints_game.h"
+#include "game/missions/checkpointRun.h"
 #include "game/missions/missionLinks.h"
-#include "game/missions/taxi_game_flow.h"
-#include "game/modes/fireExtGame.h"
-#include "game/modes/tankt_main_cont.h"
+#include "game/missions/fireEngineMission.h"
+#include "game/modes/firePhase.h"
+#include "game/modes/tankRunController.h"
 #include "game/play/gameController.h"
 #include "game/play/gameUIController.h"
 #include "game/play/levelLinks.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 namespace {
@@ -45,8 +45,8 @@ protected:
         auto& inputs = engine.addSystem(std::make_unique<InputSystem>());
         inputs.addSource(std::make_unique<ScriptInputSource>());
         engine.addSystem(std::make_unique<AudioSystem>());
-        playerPrefz::onceInADevice();
-        playerPrefz::setCash(100);
+        playerProgress::onceInADevice();
+        playerProgress::setCash(100);
     }
     void TearDown() override {
         selectGameMode("fire");
@@ -83,13 +83,13 @@ protected:
         EXPECT_FALSE(gameController::instance);
         EXPECT_FALSE(gameUIController::instance);
         EXPECT_FALSE(timeController::instance);
-        EXPECT_FALSE(fireExtGame::instance);
-        EXPECT_FALSE(taxi_game_flow::instance);
-        EXPECT_FALSE(tankt_main_cont::instance);
-        EXPECT_FALSE(checkpoints_game::instance);
-        EXPECT_FALSE(statics_::GAMEPLAY_STARTED) << "play has begun in no level here";
+        EXPECT_FALSE(firePhase::instance);
+        EXPECT_FALSE(fireEngineMission::instance);
+        EXPECT_FALSE(tankRunController::instance);
+        EXPECT_FALSE(checkpointRun::instance);
+        EXPECT_FALSE(gameGlobals::GAMEPLAY_STARTED) << "play has begun in no level here";
         EXPECT_FALSE(gameController::GamePlayOver) << "no level has ended here";
-        EXPECT_EQ(statics_::levelObjective, "") << "no level has an objective here";
+        EXPECT_EQ(gameGlobals::levelObjective, "") << "no level has an objective here";
         EXPECT_FALSE(levelLinks::tankRun().has_value());
         EXPECT_FALSE(levelLinks::banner().has_value());
         const tankRunContacts& tank = missionLinks::tankRun();
@@ -104,73 +104,73 @@ protected:
 
 TEST_F(LevelAfterLevel, FireLevelOneThenLevelTwoThenHomeLeaveNothingBehind) {
     buildAs("fire");
-    playerPrefz::setCurrentLevel(1, 1);
-    engine.scenes().loadScene(statics_::scene_number_gamePlay);
+    playerProgress::setCurrentLevel(1, 1);
+    engine.scenes().loadScene(gameGlobals::scene_number_gamePlay);
     frames(3);
-    ASSERT_EQ(sceneIndex(), statics_::scene_number_gamePlay);
+    ASSERT_EQ(sceneIndex(), gameGlobals::scene_number_gamePlay);
     ASSERT_TRUE(gameController::instance);
     const Ref<gameController> firstController = gameController::instance;
-    const Ref<fireExtGame> firstFire = fireExtGame::instance;
-    const Ref<taxi_game_flow> firstFlow = taxi_game_flow::instance;
+    const Ref<firePhase> firstFire = firePhase::instance;
+    const Ref<fireEngineMission> firstFlow = fireEngineMission::instance;
     ASSERT_TRUE(firstFire);
     ASSERT_TRUE(firstFlow);
     const gameController::levelData first = row(1, 1), second = row(1, 2);
     ASSERT_NE(first.description, second.description) << "the two levels must be told apart";
-    EXPECT_EQ(statics_::levelObjective, first.description);
-    EXPECT_FALSE(statics_::GAMEPLAY_STARTED);
+    EXPECT_EQ(gameGlobals::levelObjective, first.description);
+    EXPECT_FALSE(gameGlobals::GAMEPLAY_STARTED);
 
     confirmObjective();
-    EXPECT_TRUE(statics_::GAMEPLAY_STARTED);
+    EXPECT_TRUE(gameGlobals::GAMEPLAY_STARTED);
     EXPECT_TRUE(levelLinks::banner().has_value()) << "the level's banner presenter registered";
     gameSeconds(2.0);
     EXPECT_LT(timeController::time, static_cast<float>(first.time)) << "the first level's clock runs";
     gameController::instance->LevelPassed();
     frames(2);
     EXPECT_TRUE(gameController::GamePlayOver);
-    EXPECT_EQ(playerPrefz::getCash(), 100 + gameController::passReward(1));
+    EXPECT_EQ(playerProgress::getCash(), 100 + gameController::passReward(1));
 
     // The pass panel's next button: the store moves on and the gameplay scene loads anew.
     gameUIController::instance->nextLevelButton();
     frames(3);
-    ASSERT_EQ(sceneIndex(), statics_::scene_number_gamePlay);
+    ASSERT_EQ(sceneIndex(), gameGlobals::scene_number_gamePlay);
     EXPECT_FALSE(firstController) << "the first level's controller went with its scene";
     EXPECT_FALSE(firstFire);
     EXPECT_FALSE(firstFlow);
     ASSERT_TRUE(gameController::instance);
-    ASSERT_TRUE(fireExtGame::instance);
-    ASSERT_TRUE(taxi_game_flow::instance);
+    ASSERT_TRUE(firePhase::instance);
+    ASSERT_TRUE(fireEngineMission::instance);
     EXPECT_EQ(&gameController::instance->gameObject().scene(), &engine.scenes().activeScene());
     EXPECT_FALSE(gameController::GamePlayOver) << "the second level starts unplayed";
-    EXPECT_FALSE(statics_::GAMEPLAY_STARTED) << "play has not begun in the second level";
-    EXPECT_EQ(statics_::levelObjective, second.description);
+    EXPECT_FALSE(gameGlobals::GAMEPLAY_STARTED) << "play has not begun in the second level";
+    EXPECT_EQ(gameGlobals::levelObjective, second.description);
     EXPECT_NEAR(timeController::time, static_cast<float>(second.time), 0.5f) << "the second level's own limit";
 
     // The second level plays from its own start to its own pass.
     confirmObjective();
-    EXPECT_TRUE(statics_::GAMEPLAY_STARTED);
+    EXPECT_TRUE(gameGlobals::GAMEPLAY_STARTED);
     gameSeconds(2.0);
     EXPECT_LT(timeController::time, static_cast<float>(second.time));
     EXPECT_GT(timeController::time, static_cast<float>(second.time) - 3.f);
     gameController::instance->LevelPassed();
     frames(2);
-    EXPECT_EQ(playerPrefz::getCash(), 100 + gameController::passReward(1) + gameController::passReward(2));
-    EXPECT_EQ(playerPrefz::getOpenLevels(), 3);
+    EXPECT_EQ(playerProgress::getCash(), 100 + gameController::passReward(1) + gameController::passReward(2));
+    EXPECT_EQ(playerProgress::getOpenLevels(), 3);
 
     gameUIController::instance->mainMenuButton();
     frames(3);
-    ASSERT_EQ(sceneIndex(), statics_::scene_number_mainMenu);
+    ASSERT_EQ(sceneIndex(), gameGlobals::scene_number_mainMenu);
     expectNoLevelState("the main menu after two fire levels");
 }
 
 TEST_F(LevelAfterLevel, ATankRunThenACheckpointRunEachPlayOnTheirOwn) {
     buildAs("tank");
-    playerPrefz::setCurrentLevel(1, 1);
-    playerPrefz::setCurrentITEM(0);
-    engine.scenes().loadScene(statics_::scene_number_gamePlay);
+    playerProgress::setCurrentLevel(1, 1);
+    playerProgress::setCurrentITEM(0);
+    engine.scenes().loadScene(gameGlobals::scene_number_gamePlay);
     frames(3);
-    ASSERT_TRUE(tankt_main_cont::instance);
-    const Ref<tankt_main_cont> tank = tankt_main_cont::instance;
-    const std::string tankObjective = statics_::levelObjective;
+    ASSERT_TRUE(tankRunController::instance);
+    const Ref<tankRunController> tank = tankRunController::instance;
+    const std::string tankObjective = gameGlobals::levelObjective;
     ASSERT_FALSE(tankObjective.empty());
     confirmObjective();
     gameSeconds(3.0);
@@ -184,27 +184,27 @@ TEST_F(LevelAfterLevel, ATankRunThenACheckpointRunEachPlayOnTheirOwn) {
     gameUIController::instance->pauseButton();
     gameUIController::instance->mainMenuButton();
     frames(3);
-    ASSERT_EQ(sceneIndex(), statics_::scene_number_mainMenu);
+    ASSERT_EQ(sceneIndex(), gameGlobals::scene_number_mainMenu);
     EXPECT_FALSE(tank);
     expectNoLevelState("the main menu after the tank run");
 
     buildAs("checkpoint");
-    engine.scenes().loadScene(statics_::scene_number_gamePlay);
+    engine.scenes().loadScene(gameGlobals::scene_number_gamePlay);
     frames(3);
-    ASSERT_EQ(sceneIndex(), statics_::scene_number_gamePlay);
-    ASSERT_TRUE(checkpoints_game::instance);
-    EXPECT_FALSE(tankt_main_cont::instance);
+    ASSERT_EQ(sceneIndex(), gameGlobals::scene_number_gamePlay);
+    ASSERT_TRUE(checkpointRun::instance);
+    EXPECT_FALSE(tankRunController::instance);
     EXPECT_FALSE(levelLinks::tankRun().has_value()) << "the score panel would ask a tank that is gone";
     EXPECT_FALSE(missionLinks::tankRun().flow);
-    EXPECT_FALSE(statics_::GAMEPLAY_STARTED);
+    EXPECT_FALSE(gameGlobals::GAMEPLAY_STARTED);
     EXPECT_FALSE(gameController::GamePlayOver);
     ASSERT_TRUE(gameUIController::instance->objectiveText);
-    EXPECT_EQ(statics_::levelObjective, gameUIController::instance->objectiveText->text);
-    EXPECT_NE(statics_::levelObjective, tankObjective);
+    EXPECT_EQ(gameGlobals::levelObjective, gameUIController::instance->objectiveText->text);
+    EXPECT_NE(gameGlobals::levelObjective, tankObjective);
 
     confirmObjective();
-    EXPECT_EQ(checkpoints_game::mode, 1) << "level 1 is the pick-up variant";
-    EXPECT_EQ(checkpoints_game::state, 1) << "the run begins sent to a pick-up";
+    EXPECT_EQ(checkpointRun::mode, 1) << "level 1 is the pick-up variant";
+    EXPECT_EQ(checkpointRun::state, 1) << "the run begins sent to a pick-up";
     gameSeconds(2.0);
     // The first variant's clock starts at 180 s.
     EXPECT_LT(timeController::time, 180.f);

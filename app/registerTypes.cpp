@@ -14,7 +14,7 @@
 #include "game/frontend/registerFrontendTypes.h"
 #include "game/missions/registerRunTypes.h"
 #include "game/missions/registerStagingTypes.h"
-#include "game/missions/registerTaxiTypes.h"
+#include "game/missions/registerFireEngineMissionTypes.h"
 #include "game/modes/registerBikeTypes.h"
 #include "game/modes/registerFireTypes.h"
 #include "game/modes/registerTankTypes.h"
@@ -43,7 +43,7 @@ void registerAllTypes() {
     registerActorTypes();
     registerEffectTypes();
     missions::registerStagingTypes();
-    missions::registerTaxiTypes();
+    missions::registerFireEngineMissionTypes();
     missions::registerRunTypes();
     modes::registerFireTypes();
     modes::registerTankTypes();

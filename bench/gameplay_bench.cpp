@@ -29,7 +29,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
 #include "engine/ui/UiSystem.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -46,8 +46,8 @@ struct LevelRun {
 LevelRun playLevel4() {
     testing::TempDir data;
     PlayerPrefs::open(data.path());
-    playerPrefz::onceInADevice();
-    playerPrefz::setOpenLevels(4);
+    playerProgress::onceInADevice();
+    playerProgress::setOpenLevels(4);
     Options options;
     options.headless = true;
     options.autoplay = true;

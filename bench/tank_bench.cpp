@@ -18,10 +18,10 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
 #include "engine/ui/UiSystem.h"
-#include "game/modes/tankt_controller.h"
-#include "game/modes/tankt_env_move.h"
-#include "game/modes/tankt_main_cont.h"
-#include "game/modes/tankt_traffic.h"
+#include "game/modes/tankRunTank.h"
+#include "game/modes/tankRunRoad.h"
+#include "game/modes/tankRunController.h"
+#include "game/modes/tankRunTraffic.h"
 #include "game/play/gameUIController.h"
 
 namespace cf {
@@ -45,7 +45,7 @@ void BM_TankGameplayFrame(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) engine.tick(kFrame);
         gameUIController::instance->OK_gameplayStart();
         engine.tick(kFrame);
-        tankt_main_cont& run = *tankt_main_cont::instance;
+        tankRunController& run = *tankRunController::instance;
         const float roadSpeed = run.c_envi->speed + kSpeedAfterTenMinutes;
         const float trafficSpeed = run.c_traffic->speed + kSpeedAfterTenMinutes;
         run.c_tank->health = 1e12f;

@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    ++lines;
                                                });
     check(lines >= 2);
-    if (complete) check(settings._AllEnabled);
-    if (!settings._AllEnabled) {
+    if (complete) check(settings.allEnabled);
+    if (!settings.allEnabled) {
         // The empty defaults: gate open, nothing to show.
-        check(settings._TolmoLogs && !settings._TestMode);
+        check(settings.tolmoLogs && !settings.inTestMode);
         check(settings._tolmoAdType._tolmoInterstitialMediation._placeHolder.empty());
         check(settings._tolmoAdType._tolmoRewardedMediation._placeHolder.empty());
         check(settings._tolmoAdNetworkIDS._admobAppID == std::string());
@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkNetworks(banner._adNetworkName);
     checkPlaceholders(settings._tolmoAdType._tolmoInterstitialMediation._placeHolder);
     checkPlaceholders(settings._tolmoAdType._tolmoRewardedMediation._placeHolder);
-    check(!settings._tolmoAdNetworkIDS._VungleAppID.has_value());
+    check(!settings._tolmoAdNetworkIDS.vungleAppID.has_value());
     return 0;
 }

@@ -31,8 +31,8 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static World world;
     cf::TolmoAnalyticsManager& m = *world.manager;
-    m._AnalyticsEnabled = true;
-    m._DebugMode = true;
+    m.analyticsEnabled = true;
+    m.debugMode = true;
     m._adAnalyticsIDS = {std::string("SCENE"), std::string("SCENE")};
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -41,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cf::json::ParseResult parsed = cf::json::parse(text);
     if (!parsed.value) {
         // Not a document: the empty defaults.
-        if (m._AnalyticsEnabled || m._DebugMode || m._adAnalyticsIDS._FlurryID != std::string()) std::abort();
+        if (m.analyticsEnabled || m.debugMode || m._adAnalyticsIDS.flurryID != std::string()) std::abort();
     } else {
         const cf::json::Value* enabled = parsed.value->find("AnalyticsEnabled");
         const bool on = enabled && enabled->text() && enabled->asFlag();
-        if (m._AnalyticsEnabled != on) std::abort();
+        if (m.analyticsEnabled != on) std::abort();
         const cf::json::Value* ids = parsed.value->find("AnalyticsIDs");
-        if (on && !(ids && ids->isObject()) && m._adAnalyticsIDS._FlurryID != std::string("SCENE")) std::abort();
+        if (on && !(ids && ids->isObject()) && m._adAnalyticsIDS.flurryID != std::string("SCENE")) std::abort();
     }
     m.LogEvent(text.substr(0, 64));
     return 0;

@@ -11,8 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 #include "sdk/admob/DesktopAdOverlay.h"
 
 namespace cf::autopilot {
@@ -21,10 +21,10 @@ namespace {
 
 // The level selection shows as open what the store holds, once the first start has seeded it.
 int openLevels() {
-    return PlayerPrefs::hasKey(playerPrefz::Once) ? playerPrefz::getOpenLevels() : 1;
+    return PlayerPrefs::hasKey(playerProgress::Once) ? playerProgress::getOpenLevels() : 1;
 }
 
-int storedLevel() { return std::max(1, playerPrefz::getCurrentLevel(1)); }
+int storedLevel() { return std::max(1, playerProgress::getCurrentLevel(1)); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ Autopilot::Autopilot(Engine& engine, ScriptInputSource& input, const Options& op
     : engine_(engine), hands_(input), bot_(makeModeBot(options.mode, options.bot)), mode_(options.mode) {
     level_ = options.level.value_or(storedLevel());
     // Through the last level at most: the next button on it only replays it.
-    const int available = statics_::totalLevels - level_ + 1;
+    const int available = gameGlobals::totalLevels - level_ + 1;
     toPlay_ = std::min(options.count.value_or(available), available);
     Log::info("autoplay: " + mode_ + " mode, from level " + std::to_string(level_) + ", " + std::to_string(toPlay_) +
               (toPlay_ == 1 ? " level" : " levels"));
@@ -46,9 +46,9 @@ std::string Autopilot::refusal(const Options& options) {
                " mode";
     if (!options.level) return {};
     const int level = *options.level;
-    if (level > statics_::totalLevels)
+    if (level > gameGlobals::totalLevels)
         return "autoplay: there is no level " + std::to_string(level) + " (levels 1 to " +
-               std::to_string(statics_::totalLevels) + ")";
+               std::to_string(gameGlobals::totalLevels) + ")";
     const int open = openLevels();
     if (level > open)
         return "autoplay: level " + std::to_string(level) + " is locked (" + std::to_string(open) +
@@ -134,14 +134,14 @@ void Autopilot::beforeFrame(double elapsed) {
 
     if (closeAnAdThatWaits()) return;
     if (sceneIndex_ == 0) waitingFor_ = "the splash screen to give way to the menu";
-    else if (sceneIndex_ == statics_::scene_number_mainMenu) menu();
-    else if (sceneIndex_ == statics_::scene_number_levelSelection) levelSelection();
-    else if (sceneIndex_ == statics_::scene_number_gamePlay) gameplay();
+    else if (sceneIndex_ == gameGlobals::scene_number_mainMenu) menu();
+    else if (sceneIndex_ == gameGlobals::scene_number_levelSelection) levelSelection();
+    else if (sceneIndex_ == gameGlobals::scene_number_gamePlay) gameplay();
     else stop(1, "autoplay: scene " + std::to_string(sceneIndex_) + " \"" + scene.name() + "\" is no screen the bot knows");
     if (finished_) return;
 
     // While a level is played its own clock decides; everywhere else the screen must move on.
-    if (stage_ != Stage::Playing || sceneIndex_ != statics_::scene_number_gamePlay) {
+    if (stage_ != Stage::Playing || sceneIndex_ != gameGlobals::scene_number_gamePlay) {
         if (now_ - lastMove_ > screenPatience)
             stop(1, "autoplay: stuck for " + fixed1(screenPatience) + " s waiting for " + waitingFor_ +
                         (blocked_.empty() ? "" : " (" + blocked_ + ")"));
@@ -159,8 +159,8 @@ void Autopilot::sceneEntered(const Scene& scene) {
     moved();
     blocked_.clear();
     menuPressed_ = false;
-    if (sceneIndex_ == statics_::scene_number_levelSelection) levelChosen_ = false;
-    if (sceneIndex_ == statics_::scene_number_gamePlay) {
+    if (sceneIndex_ == gameGlobals::scene_number_levelSelection) levelChosen_ = false;
+    if (sceneIndex_ == gameGlobals::scene_number_gamePlay) {
         objectivePressed_ = false;
         stage_ = Stage::Objective;
         continueOffers_ = 0;
@@ -241,7 +241,7 @@ void Autopilot::gameplay() {
             stage_ = Stage::Playing;
             levelStart_ = gameNow();
             levelWallStart_ = std::chrono::steady_clock::now();
-            cashBefore_ = playerPrefz::getCash();
+            cashBefore_ = playerProgress::getCash();
             Frame f = frame();
             bot_->begin(f);
         }
@@ -347,7 +347,7 @@ void Autopilot::endLevel(bool passed) {
     ++played_;
     if (passed) ++passed_;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelWallStart_).count();
-    const int cash = playerPrefz::getCash() - cashBefore_;
+    const int cash = playerProgress::getCash() - cashBefore_;
     std::string line = "level " + std::to_string(level_) + (passed ? "  passed" : "  failed") + "  time " +
                        fixed1(f.levelTime) + " s  cash " + (cash >= 0 ? "+" : "") + std::to_string(cash) +
                        "  sim/wall " + (wall > 0.0 ? std::to_string(static_cast<long>(f.levelTime / wall)) : "-") + "x";

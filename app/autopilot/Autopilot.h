@@ -16,7 +16,7 @@
 #include "app/autopilot/ModeBot.h"
 #include "app/autopilot/Screen.h"
 #include "app/autopilot/ScreenHands.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 class Engine;
@@ -55,7 +55,7 @@ public:
     void beforeFrame(double elapsed);
     bool finished() const { return finished_; }
     // A level is being played (its objective confirmed, no end panel yet).
-    bool inLevel() const { return stage_ == Stage::Playing && sceneIndex_ == statics_::scene_number_gamePlay; }
+    bool inLevel() const { return stage_ == Stage::Playing && sceneIndex_ == gameGlobals::scene_number_gamePlay; }
     // 0 when every level played passed, 1 otherwise (a failed level, a stuck bot).
     int exitCode() const { return exitCode_; }
 

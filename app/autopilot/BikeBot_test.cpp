@@ -21,7 +21,7 @@
 #include "engine/platform/testing/TempDir.h"
 #include "game/modes/controllerBikes.h"
 #include "game/play/gameUIController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf::autopilot {
 namespace {
@@ -78,8 +78,8 @@ protected:
 
     // Game seconds until every rider of the level is down (or `limit` if they are not).
     double play(int level, bool withBot, double limit) {
-        playerPrefz::setOpenLevels(10);
-        playerPrefz::setCurrentLevel(1, level);
+        playerProgress::setOpenLevels(10);
+        playerProgress::setCurrentLevel(1, level);
         engine_.scenes().loadSceneFileNow("scenes/3_gameplay_bikes.json");
         for (int i = 0; i < 3; ++i) engine_.tick(1.f / 60.f);
         gameUIController::instance->OK_gameplayStart();

@@ -14,8 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/actors/Character_Controller.h"
-#include "game/missions/levelTransFlyTaxi.h"
+#include "game/actors/avatarWalker.h"
+#include "game/missions/fireEngineLevelScript.h"
 
 namespace cf::autopilot {
 
@@ -92,7 +92,7 @@ public:
         if (!drives_) return;
         GameObject* marker = activeMarker();
         GameObject* walker = controlled(players_, [](const GameObject& go) {
-            const Character_Controller* c = go.getComponent<Character_Controller>();
+            const avatarWalker* c = go.getComponent<avatarWalker>();
             return c != nullptr && c->enabled();
         });
         GameObject* car = controlled(vehicles_, [](const GameObject& go) {
@@ -164,10 +164,10 @@ private:
             script_ = nullptr;
             if (GameObject* flow = flow_.get())
                 for (const Transform* child : flow->transform().children())
-                    if (auto* s = child->gameObject().getComponent<levelTransFlyTaxi>(); s && child->gameObject().activeInHierarchy())
-                        script_ = Ref<levelTransFlyTaxi>(s);
+                    if (auto* s = child->gameObject().getComponent<fireEngineLevelScript>(); s && child->gameObject().activeInHierarchy())
+                        script_ = Ref<fireEngineLevelScript>(s);
         }
-        if (const levelTransFlyTaxi* s = script_.get()) {
+        if (const fireEngineLevelScript* s = script_.get()) {
             legs_ = static_cast<int>(s->transitions.size());
             leg_ = std::min(s->currentLeg(), std::max(0, legs_ - 1));
         }
@@ -264,7 +264,7 @@ private:
     Widget fireOk_{"FireOK"}, fireBar_{"FireBar"};
     std::array<Widget, 2> spray_{Widget("Spray0"), Widget("Spray1")};
     std::array<Widget, 2> refill_{Widget("Refill0"), Widget("Refill1")};
-    Ref<levelTransFlyTaxi> script_;
+    Ref<fireEngineLevelScript> script_;
 
     bool drives_ = true;
     RoadGraph roads_;

@@ -18,7 +18,7 @@
 #include "engine/render/Camera.h"
 #include "game/actors/routeGuide.h"
 #include "game/play/gameUIController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -93,8 +93,8 @@ TEST_F(GuidedRun, AModeWithoutMarkersHasNoGuidedPlayer) {
 class GuidedLevel : public autopilot::testing::BotSceneTest {};
 
 TEST_F(GuidedLevel, TheCameraOnScreenIsNeverInsideAColliderWhileTheGuideLeadsTheWay) {
-    playerPrefz::setOpenLevels(10);
-    playerPrefz::setCurrentLevel(1, 1);
+    playerProgress::setOpenLevels(10);
+    playerProgress::setCurrentLevel(1, 1);
     engine_.scenes().loadSceneFileNow("scenes/3_gameplay_fire.json");
     for (int i = 0; i < 3; ++i) engine_.tick(1.f / 60.f);
     gameUIController::instance->OK_gameplayStart();

@@ -17,9 +17,9 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/TempDir.h"
-#include "game/modes/tankt_main_cont.h"
+#include "game/modes/tankRunController.h"
 #include "game/play/gameUIController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf::autopilot {
 namespace {
@@ -112,7 +112,7 @@ protected:
 
     // Metres covered before the first wreck, with or without the bot at the controls.
     float firstLife(int item, bool withBot) {
-        playerPrefz::setCurrentITEM(item);
+        playerProgress::setCurrentITEM(item);
         engine_.scenes().loadSceneFileNow("scenes/3_gameplay_tank.json");
         for (int i = 0; i < 3; ++i) engine_.tick(1.f / 60.f);
         gameUIController::instance->OK_gameplayStart();
@@ -120,7 +120,7 @@ protected:
         Frame frame{engine_, hands, 1};
         auto bot = makeTankBot();
         bot->begin(frame);
-        const auto& run = tankt_main_cont::instance;
+        const auto& run = tankRunController::instance;
         for (int i = 0; i < 60 * 180 && run && !run->pauseGP; ++i) {
             if (withBot) bot->play(frame);
             engine_.tick(1.f / 60.f);

@@ -10,7 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptInputSource.h"
 #include "engine/render/Camera.h"
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 
 namespace cf::autopilot {
 
@@ -24,7 +24,7 @@ float wrap(float degrees) {
 }
 
 float cameraYawOf(const GameObject& avatar) {
-    const Character_Controller* c = avatar.getComponent<Character_Controller>();
+    const avatarWalker* c = avatar.getComponent<avatarWalker>();
     const Camera* cam = c != nullptr ? c->orientationCamera() : nullptr;
     // The avatar takes the camera's heading in the world; without a camera, world forward.
     return cam != nullptr ? cam->transform().eulerAngles().y : 0.f;

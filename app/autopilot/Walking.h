@@ -35,7 +35,7 @@ public:
     // Close enough: the avatar stands still this near its target (metres).
     static constexpr float arrive = 0.6f;
 
-    // One frame of walking `avatar` (an object with a Character_Controller under the player's
+    // One frame of walking `avatar` (an object with a avatarWalker under the player's
     // control) to `target`; stands still once there. `now` is game time in seconds.
     void walkTo(Hands& hands, const GameObject& avatar, glm::vec3 target, double now);
     void stop(Hands& hands);

@@ -2,7 +2,8 @@
 // Fields that reference objects of the scene: Ref<GameObject>, Ref<Transform> and Ref<T> for any
 // component type T. In a scene file: null, {"ref": id} (the object, its transform, or its first
 // component of type T) or {"ref": id, "component": "<registered type>"}. A copy made by
-// instantiate re-points a reference into the copied tree at the copy.
+// instantiate re-points a reference into the copied tree at the copy. Errors name a component
+// type by the name scene files use for it, which need not be its C++ name.
 #include <string>
 #include <type_traits>
 
@@ -38,11 +39,11 @@ void readFieldValue(Ref<T>& out, const json::Value& v, FieldReadContext& ctx) {
             if (!c) detail::failNoComponent(ctx, go, comp->asString());
             T* t = dynamic_cast<T*>(c);
             if (!t) ctx.fail("component '" + comp->asString() + "' of object '" + go.name() + "' is not a " +
-                             detail::readableTypeName(typeid(T)));
+                             typeInfoOf<T>().name);
             out = Ref<T>(t);
         } else {
             T* t = go.getComponent<T>();
-            if (!t) detail::failNoComponent(ctx, go, detail::readableTypeName(typeid(T)));
+            if (!t) detail::failNoComponent(ctx, go, typeInfoOf<T>().name);
             out = Ref<T>(t);
         }
     }

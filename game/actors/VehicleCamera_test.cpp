@@ -6,10 +6,10 @@
 #include "engine/core/CoreLog.h"
 #include "engine/physics/Physics.h"
 #include "game/actors/SmoothFollow.h"
-#include "game/actors/VehicleCameraO.h"
+#include "game/actors/secondVehicleCamera.h"
 #include "game/actors/actorsTesting.h"
 #include "game/actors/smoothFollowPosition.h"
-#include "game/actors/wallDetcZ.h"
+#include "game/actors/cameraWallGuard.h"
 
 namespace cf {
 namespace {
@@ -134,7 +134,7 @@ TEST_F(FollowCameraTest, SwitchingViewsSetsTheTurnSpeed) {
 TEST_F(FollowCameraTest, AnotherStoredVehicleKeepsTheUsualTurnSpeedAndTheTwinBehavesAlike) {
     PlayerPrefs::setInt("VehicleNo", 1);
     Transform& car = vehicle(3);
-    VehicleCameraO& cam = camera<VehicleCameraO>(car, 3);
+    secondVehicleCamera& cam = camera<secondVehicleCamera>(car, 3);
     ticks(1);
     cam.CameraSwitch(2);
     EXPECT_FLOAT_EQ(cam.rotationSmooth, 1.4f);
@@ -219,7 +219,7 @@ TEST_F(FollowCameraTest, HangingCameraKeepsInFrontOfWalls) {
     parent.transform().setPosition({0, 1, 0});
     GameObject& camObject = GameObject::create("Cam", &parent.transform());
     camObject.transform().setLocalPosition({0, 0, -5});
-    auto* guard = camObject.addComponent<wallDetcZ>();
+    auto* guard = camObject.addComponent<cameraWallGuard>();
     guard->lineOfSightMask = 1 << kWallLayer;
     ticks(30);
     EXPECT_NEAR(pos(*guard).z, -5.f, 1e-3f);
@@ -237,7 +237,7 @@ TEST_F(FollowCameraTest, AHangingCameraComesInFrontOfANewWallAtOnceAndEasesOutAg
     parent.transform().setPosition({0, 1, 0});
     GameObject& camObject = GameObject::create("Cam", &parent.transform());
     camObject.transform().setLocalPosition({0, 0, -5});
-    auto* guard = camObject.addComponent<wallDetcZ>();
+    auto* guard = camObject.addComponent<cameraWallGuard>();
     guard->lineOfSightMask = 1 << kWallLayer;
     ticks(30);
     GameObject& w = wall("Wall", {0, 1, -2.5f}, {10, 10, 1}, kWallLayer);

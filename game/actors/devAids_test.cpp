@@ -14,16 +14,16 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
-#include "game/actors/TestFrameRateC.h"
+#include "game/actors/frameRateButtons.h"
 #include "game/actors/devAidsSwitch.h"
 #include "game/actors/effectsTesting.h"
-#include "game/actors/fps3.h"
-#include "game/actors/mask_placement.h"
-#include "game/actors/gizmoZ.h"
-#include "game/actors/lookAtTargetZ.h"
+#include "game/actors/frameRateLabel.h"
+#include "game/actors/maskStock.h"
+#include "game/actors/editorMarker.h"
+#include "game/actors/targetFacer.h"
 #include "game/actors/showFPS.h"
-#include "game/actors/textChangeEScript.h"
-#include "game/actors/traverseALL.h"
+#include "game/actors/fontReplacer.h"
+#include "game/actors/modelColliderTool.h"
 #include "game/actors/tweenGeneric.h"
 
 namespace cf {
@@ -61,7 +61,7 @@ TEST_F(EffectsTest, ShowFpsSmoothsTheFrameTimeAndShowsTheRateRoundedUp) {
 TEST_F(EffectsTest, Fps3ShowsTheRateTwiceASecondOnItsOwnOverlayAtDepthTwo) {
     Screen::setSize({800.f, 600.f});
     GameObject& go = make("Fps3");
-    auto* fps = go.addComponent<fps3>();
+    auto* fps = go.addComponent<frameRateLabel>();
     frames(1, kFrame);
     EXPECT_EQ(fps->drawingDepth(), 2);
     realSeconds(0.2);
@@ -81,7 +81,7 @@ TEST_F(EffectsTest, Fps3ShowsTheRateTwiceASecondOnItsOwnOverlayAtDepthTwo) {
 }
 
 TEST_F(EffectsTest, Fps3ShowsPauseWheneverTheTimeScaleIsNotOneAndTheRateAgainAfter) {
-    auto* fps = make("Fps3").addComponent<fps3>();
+    auto* fps = make("Fps3").addComponent<frameRateLabel>();
     realSeconds(0.3);
     ASSERT_EQ(fps->shown(), "FPS :60");
     for (float scale : {0.0001f, 0.5f, 2.f, 0.f}) {
@@ -101,7 +101,7 @@ TEST_F(EffectsTest, TestFrameRateCSetsTheChosenRateAndLogsTheRateInForce) {
     };
     // Rows run in order: an unknown choice keeps the rate of the row before.
     const Row rows[] = {{3, 70}, {0, -1}, {1, 50}, {2, 60}, {6, 60}, {4, 80}, {5, 300}, {-2, 300}};
-    auto* test = make("Buttons").addComponent<TestFrameRateC>();
+    auto* test = make("Buttons").addComponent<frameRateButtons>();
     for (const Row& row : rows) {
         Log::Capture log;
         test->function(row.choice);
@@ -123,7 +123,7 @@ TEST_F(EffectsTest, DevAidsShowOnlyWhenTheSceneOrTheCommandLineAsksForThem) {
         GameObject& root = make("DevAids" + std::to_string(i++));
         root.setActive(false);
         GameObject& aids = make("Aids", &root);
-        aids.addComponent<fps3>();
+        aids.addComponent<frameRateLabel>();
         root.addComponent<devAidsSwitch>()->on = row.on;
         root.setActive(true);
         frames(1, kFrame);
@@ -144,7 +144,7 @@ protected:
         make("Hint", &hidden).addComponent<Text>();
         hidden.setActive(false);
         make("Outside").addComponent<Text>();
-        tool = make("Tool").addComponent<textChangeEScript>();
+        tool = make("Tool").addComponent<fontReplacer>();
         tool->parentT = &menu;
     }
     std::vector<std::string> fonts() const {
@@ -152,7 +152,7 @@ protected:
         for (Text* t : GameObject::findObjectsOfType<Text>(true)) out.push_back(t->gameObject().name() + "=" + t->font);
         return out;
     }
-    textChangeEScript* tool = nullptr;
+    fontReplacer* tool = nullptr;
 };
 
 TEST_F(FontChangeTest, BuildObjectGivesEveryTextUnderTheParentTheFontInactiveOnesToo) {
@@ -179,7 +179,7 @@ TEST_F(FontChangeTest, AFontThatIsNoAssetIsRefusedAndTheTextsKeepTheirs) {
 
 class TraverserTest : public EffectsTest {
 protected:
-    GameObject& model(traverseALL::types_ what) {
+    GameObject& model(modelColliderTool::types_ what) {
         GameObject& root = make("Model");
         root.setActive(false);
         make("ziddi", &root);
@@ -194,14 +194,14 @@ protected:
         crate.addComponent<MeshRenderer>();
         crate.addComponent<BoxCollider>();
         crate.addComponent<Rigidbody>();
-        root.addComponent<traverseALL>()->whatDoYouWantToDo = what;
+        root.addComponent<modelColliderTool>()->whatDoYouWantToDo = what;
         return root;
     }
     static GameObject& at(const std::string& path) { return *GameObject::find(path); }
 };
 
 TEST_F(TraverserTest, DefTurnsEveryColliderIntoATriggerAndDropsTheirRigidBodies) {
-    GameObject& root = model(traverseALL::types_::def);
+    GameObject& root = model(modelColliderTool::types_::def);
     root.setActive(true);
     frames(1, kFrame);
     EXPECT_TRUE(at("Model/Crate").getComponent<BoxCollider>()->isTrigger());
@@ -211,7 +211,7 @@ TEST_F(TraverserTest, DefTurnsEveryColliderIntoATriggerAndDropsTheirRigidBodies)
 }
 
 TEST_F(TraverserTest, SetCollidersGivesBareMeshesAMeshColliderAndSetsAsideWhatCannotHaveOne) {
-    GameObject& root = model(traverseALL::types_::setColliders);
+    GameObject& root = model(modelColliderTool::types_::setColliders);
     Log::Capture log;
     root.setActive(true);
     frames(1, kFrame);
@@ -227,7 +227,7 @@ TEST_F(TraverserTest, SetCollidersGivesBareMeshesAMeshColliderAndSetsAsideWhatCa
 }
 
 TEST_F(TraverserTest, TestTraverserCountsChildrenRenderersAndTransforms) {
-    GameObject& root = model(traverseALL::types_::testTraverser);
+    GameObject& root = model(modelColliderTool::types_::testTraverser);
     Log::Capture log;
     root.setActive(true);
     frames(1, kFrame);
@@ -236,12 +236,12 @@ TEST_F(TraverserTest, TestTraverserCountsChildrenRenderersAndTransforms) {
 
 TEST_F(TraverserTest, DeleteCollidersRemovesEveryRenderersColliderOrOnlyMeshCollidersByKind) {
     struct Row {
-        traverseALL::types_ what;
+        modelColliderTool::types_ what;
         bool boxLeft;
         const char* line;
     };
-    const Row rows[] = {{traverseALL::types_::deleteColliders, false, "I traverseALL: 2 colliders deleted"},
-                        {traverseALL::types_::deleteColliders_meshCols, true, "I traverseALL: 1 mesh colliders deleted"}};
+    const Row rows[] = {{modelColliderTool::types_::deleteColliders, false, "I traverseALL: 2 colliders deleted"},
+                        {modelColliderTool::types_::deleteColliders_meshCols, true, "I traverseALL: 1 mesh colliders deleted"}};
     for (const Row& row : rows) {
         GameObject& root = model(row.what);
         Log::Capture log;
@@ -276,22 +276,22 @@ TEST_F(EffectsTest, EveryEffectReadsItsFieldsFromASceneFileByName) {
             { "type": "TestFrameRateC" }, { "type": "textChangeEScript" }, { "type": "devAidsSwitch", "on": true } ] },
         { "name": "Masks", "components": [ { "type": "mask_placement" } ] } ] })",
                                      "effects.json");
-    auto& look = *GameObject::find("Turret")->getComponent<lookAtTargetZ>();
-    EXPECT_EQ(look.type, lookAtTargetZ::types::t2);
+    auto& look = *GameObject::find("Turret")->getComponent<targetFacer>();
+    EXPECT_EQ(look.type, targetFacer::types::t2);
     EXPECT_EQ(look.target.get(), &GameObject::find("Target")->transform());
     auto& fall = *GameObject::find("Fall")->getComponent<tweenGeneric>();
     EXPECT_EQ(fall.mode, tweenGeneric::modes::rotate);
     EXPECT_EQ(fall.easeT, EaseType::easeOutBounce);
     EXPECT_EQ(fall.loopT, LoopType::pingPong);
     EXPECT_FALSE(fall.enabled());
-    auto& marker = *GameObject::find("Marker")->getComponent<gizmoZ>();
-    EXPECT_EQ(marker.type_, gizmoZ::types::line);
+    auto& marker = *GameObject::find("Marker")->getComponent<editorMarker>();
+    EXPECT_EQ(marker.type_, editorMarker::types::line);
     EXPECT_FLOAT_EQ(marker.size_y, 2.f);
-    auto& counter = *GameObject::find("Counter")->getComponent<fps3>();
+    auto& counter = *GameObject::find("Counter")->getComponent<frameRateLabel>();
     EXPECT_FLOAT_EQ(counter.recc.height, 4.f);
     EXPECT_EQ(counter.gui1.alignment, TextAnchor::MiddleCenter);
     EXPECT_EQ(GameObject::find("Effects")->components().size(), 21u) << "the transform and twenty effects";
-    EXPECT_EQ(mask_placement::listMasks.get(), GameObject::find("Masks"));
+    EXPECT_EQ(maskStock::listMasks.get(), GameObject::find("Masks"));
     frames(2, kFrame);
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/Reflector.h"
 #include "engine/motion/Animator.h"
 #include "engine/platform/Log.h"
-#include "game/actors/mask_placement.h"
+#include "game/actors/maskStock.h"
 
 namespace cf {
 
@@ -20,7 +20,7 @@ void enemySettingScript::placeMask() {
         Log::info("not found");
         return;
     }
-    GameObject* mask = mask_placement::getAMask();
+    GameObject* mask = maskStock::getAMask();
     if (!mask) return;
     mask->transform().setParent(head);
     mask->transform().setLocalPosition({0.f, 0.f, 0.f});

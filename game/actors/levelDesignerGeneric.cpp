@@ -5,7 +5,7 @@
 #include "engine/core/Reflector.h"
 #include "engine/platform/Log.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
@@ -18,11 +18,11 @@ void levelDesignerGeneric::ld_data::reflect(Reflector<ld_data>& r) {
 
 void levelDesignerGeneric::awake() {
     instance = this;
-    if (zOpt) playerPrefz::setCurrentLevel(1, zOpt_i);
+    if (zOpt) playerProgress::setCurrentLevel(1, zOpt_i);
 }
 
 void levelDesignerGeneric::start() {
-    levelNo = playerPrefz::getCurrentLevel(1);
+    levelNo = playerProgress::getCurrentLevel(1);
     Log::info("levNo:  " + std::to_string(levelNo));
     const ld_data* entry = row();
     if (entry == nullptr) {

@@ -4,7 +4,7 @@
 
 #include "game/actors/actorsTesting.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -38,7 +38,7 @@ TEST_F(GenericLevelTest, TheTimerStartsOnlyForARowWithATimeLimit) {
     for (const Row& r : rows) {
         timer->closeTimerLevel();
         timeController::time = 100.f;
-        playerPrefz::setCurrentLevel(1, r.level);
+        playerProgress::setCurrentLevel(1, r.level);
         Log::Capture log;
         levelDesignerGeneric& d = table();
         EXPECT_EQ(levelDesignerGeneric::instance.get(), &d);
@@ -57,7 +57,7 @@ TEST_F(GenericLevelTest, TheTimerStartsOnlyForARowWithATimeLimit) {
 TEST_F(GenericLevelTest, AStoredLevelBelowOneReadsAsLevelOne) {
     for (int level : {0, -2}) {
         timer->closeTimerLevel();
-        playerPrefz::setCurrentLevel(1, level);
+        playerProgress::setCurrentLevel(1, level);
         Log::Capture log;
         levelDesignerGeneric& d = table();
         frame();
@@ -70,9 +70,9 @@ TEST_F(GenericLevelTest, AStoredLevelBelowOneReadsAsLevelOne) {
 }
 
 TEST_F(GenericLevelTest, TheDevelopmentSwitchForcesTheCurrentLevel) {
-    playerPrefz::setCurrentLevel(1, 1);
+    playerProgress::setCurrentLevel(1, 1);
     levelDesignerGeneric& d = table(true, 3);
-    EXPECT_EQ(playerPrefz::getCurrentLevel(1), 3) << "written at creation";
+    EXPECT_EQ(playerProgress::getCurrentLevel(1), 3) << "written at creation";
     frame();
     EXPECT_EQ(d.currentLevel(), 3);
     EXPECT_EQ(d.getCurrentInfo().health, 3);
@@ -81,7 +81,7 @@ TEST_F(GenericLevelTest, TheDevelopmentSwitchForcesTheCurrentLevel) {
 
 TEST_F(GenericLevelTest, ALevelWithoutARowIsAConfigurationErrorAndStartsNothing) {
     for (int level : {4, 9}) {
-        playerPrefz::setCurrentLevel(1, level);
+        playerProgress::setCurrentLevel(1, level);
         Log::Capture log;
         levelDesignerGeneric& d = table();
         frame();

@@ -9,7 +9,7 @@
 #include "engine/vehicle/VehiclePackage.h"
 #include "game/actors/registerActorTypes.h"
 #include "game/play/playTesting.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 namespace {
@@ -31,7 +31,7 @@ protected:
         physics::registerTypes();
         vehicle::registerTypes();
         registerActorTypes();
-        statics_::startCutscene1 = false;
+        gameGlobals::startCutscene1 = false;
     }
     GameObject& car() { return obj("OpeningCar"); }
     // Moves the car's body to `z` and lets a physics step notice it.
@@ -61,10 +61,10 @@ TEST_F(OpeningDriveTest, PassedCheckPointsHideAndTheFinishStopsTheCarAndOpensThe
     EXPECT_TRUE(obj("Finish").activeSelf()) << "the finish stays";
 
     gameSeconds(2.4);
-    EXPECT_FALSE(statics_::startCutscene1);
+    EXPECT_FALSE(gameGlobals::startCutscene1);
     EXPECT_FALSE(obj("ObjectivePanel").activeSelf());
     gameSeconds(0.15);
-    EXPECT_TRUE(statics_::startCutscene1);
+    EXPECT_TRUE(gameGlobals::startCutscene1);
     EXPECT_TRUE(obj("ObjectivePanel").activeSelf());
 }
 

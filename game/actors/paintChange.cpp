@@ -4,7 +4,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/platform/Log.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -17,7 +17,7 @@ bool holds(const std::vector<T>& list, int index) {
 }  // namespace
 
 void paintChange::start() {
-    const int index = zOpt ? zOpt_i : playerPrefz::getCurrentGun();
+    const int index = zOpt ? zOpt_i : playerProgress::getCurrentGun();
     Log::info("vehicle no  " + std::to_string(index));
     paint(index);
 }

@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Log.h"
 #include "game/actors/GenericIks.h"
-#include "game/missions/moduleAfterEffects.h"
+#include "game/missions/missionFeedback.h"
 #include "game/play/gameController.h"
 
 namespace cf {
@@ -17,7 +17,7 @@ void playerTriggers::start() { anim = gameObject().getComponent<Animator>(); }
 void playerTriggers::onTriggerEnter(Collider& other) {
     GameObject& touched = other.gameObject();
     Log::info("entered     " + touched.name());
-    if (touched.compareTag("assignC") && moduleAfterEffects::instance) moduleAfterEffects::instance->showDial(kDialogueSeconds);
+    if (touched.compareTag("assignC") && missionFeedback::instance) missionFeedback::instance->showDial(kDialogueSeconds);
     if (touched.compareTag("Weapon")) pickUpTool(touched);
     if (touched.compareTag("water")) invoke("drowned", kDrownDelay);
 }

@@ -13,7 +13,7 @@
 #include "game/actors/portalScript.h"
 #include "game/actors/portalsPlayer.h"
 #include "game/actors/registerActorTypes.h"
-#include "game/missions/moduleAfterEffects.h"
+#include "game/missions/missionFeedback.h"
 #include "game/play/playTesting.h"
 
 namespace cf {
@@ -107,7 +107,7 @@ TEST_F(WalkerRulesTest, ADialogueSpotAsksForTheBannerAndOtherTagsDoNothing) {
     GameObject::create("Level1Line", &dialogues.transform());
     GameObject& host = GameObject::create("Effects");
     host.setActive(false);
-    auto* effects = host.addComponent<moduleAfterEffects>();
+    auto* effects = host.addComponent<missionFeedback>();
     effects->bar = &bar;
     effects->parentSimpleDialouges = &dialogues.transform();
     host.setActive(true);

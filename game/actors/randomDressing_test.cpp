@@ -12,11 +12,11 @@
 #include "game/actors/effectsRandom.h"
 #include "game/actors/effectsTesting.h"
 #include "game/actors/enemySettingScript.h"
-#include "game/actors/mask_placement.h"
+#include "game/actors/maskStock.h"
 #include "game/actors/paintChange.h"
 #include "game/actors/randomColorsAndAssign.h"
 #include "game/actors/randomTexture.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -43,7 +43,7 @@ class PaintChangeTest : public EffectsTest, public ::testing::WithParamInterface
 
 TEST_P(PaintChangeTest, PaintsEveryMaterialWithTheEntryOfTheShopPickOrTheFixedIndex) {
     const PaintCase& c = GetParam();
-    playerPrefz::setCurrentGun(c.storedGun);
+    playerProgress::setCurrentGun(c.storedGun);
     Log::Capture log;
     const std::vector<MaterialRef> mats{std::make_shared<Material>(), std::make_shared<Material>()};
     mats[1]->color = Color{0.5f, 0.5f, 0.5f, 1.f};
@@ -221,7 +221,7 @@ protected:
         stock.setActive(false);
         make("Skull", &stock);
         make("Clown", &stock);
-        stock.addComponent<mask_placement>();
+        stock.addComponent<maskStock>();
         stock.setActive(true);
     }
     enemySettingScript& enemy(bool withHead) {
@@ -238,7 +238,7 @@ protected:
 
 TEST_F(MaskTest, Start1PutsACopyOfARandomMaskOnTheHead) {
     makeStock();
-    EXPECT_EQ(mask_placement::count, 2);
+    EXPECT_EQ(maskStock::count, 2);
     enemySettingScript& e = enemy(true);
     e.Start1();
 
@@ -257,7 +257,7 @@ TEST_F(MaskTest, EveryMaskOfTheStockComesUp) {
     std::set<std::string> seen;
     for (unsigned seed = 1; seed <= 30; ++seed) {
         effects::seedRandom(seed);
-        GameObject* mask = mask_placement::getAMask();
+        GameObject* mask = maskStock::getAMask();
         ASSERT_NE(mask, nullptr);
         EXPECT_EQ(mask->parentObject(), nullptr) << "created without a parent";
         seen.insert(mask->name().substr(0, 5));

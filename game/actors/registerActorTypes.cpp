@@ -1,14 +1,14 @@
 #include "game/actors/registerActorTypes.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 #include "game/actors/GenericIks.h"
 #include "game/actors/SmoothFollow.h"
-#include "game/actors/VEPlayerTriggerHandler.h"
+#include "game/actors/doorOpener.h"
 #include "game/actors/VehicleCamera.h"
-#include "game/actors/VehicleCameraO.h"
-#include "game/actors/cnController.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/secondVehicleCamera.h"
+#include "game/actors/joystickAvatarInput.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/levelDesignerGeneric.h"
 #include "game/actors/miniMap.h"
 #include "game/actors/openingDriveFinish.h"
@@ -17,25 +17,25 @@
 #include "game/actors/portalsPlayer.h"
 #include "game/actors/routeGuide.h"
 #include "game/actors/smoothFollowPosition.h"
-#include "game/actors/wallDetcZ.h"
+#include "game/actors/cameraWallGuard.h"
 
 namespace cf {
 
 void registerActorTypes() {
-    TypeRegistry::add<Character_Controller>("Character_Controller");
-    TypeRegistry::add<cnController>("cnController");
-    TypeRegistry::add<controller_kit_car>("controller_kit_car");
+    TypeRegistry::add<avatarWalker>("Character_Controller");
+    TypeRegistry::add<joystickAvatarInput>("cnController");
+    TypeRegistry::add<vehicleHandOver>("controller_kit_car");
     TypeRegistry::add<levelDesignerGeneric>("levelDesignerGeneric");
-    TypeRegistry::add<VEPlayerTriggerHandler>("VEPlayerTriggerHandler");
+    TypeRegistry::add<doorOpener>("VEPlayerTriggerHandler");
     TypeRegistry::add<playerTriggers>("playerTriggers");
     TypeRegistry::add<GenericIks>("GenericIks");
     TypeRegistry::add<portalScript>("portalScript");
     TypeRegistry::add<portalsPlayer>("portalsPlayer");
     TypeRegistry::add<openingDriveFinish>("openingDriveFinish");
     TypeRegistry::add<VehicleCamera>("VehicleCamera");
-    TypeRegistry::add<VehicleCameraO>("VehicleCameraO");
+    TypeRegistry::add<secondVehicleCamera>("VehicleCameraO");
     TypeRegistry::add<smoothFollowPosition>("smoothFollowPosition");
-    TypeRegistry::add<wallDetcZ>("wallDetcZ");
+    TypeRegistry::add<cameraWallGuard>("wallDetcZ");
     TypeRegistry::add<SmoothFollow>("SmoothFollow");
     TypeRegistry::add<routeGuide>("routeGuide");
     TypeRegistry::add<miniMap>("miniMap");

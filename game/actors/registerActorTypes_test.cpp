@@ -13,14 +13,14 @@
 #include "engine/render/registerRenderTypes.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehiclePackage.h"
-#include "game/actors/Character_Controller.h"
-#include "game/actors/VEPlayerTriggerHandler.h"
+#include "game/actors/avatarWalker.h"
+#include "game/actors/doorOpener.h"
 #include "game/actors/VehicleCamera.h"
 #include "game/actors/actorsTesting.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/levelDesignerGeneric.h"
 #include "game/actors/smoothFollowPosition.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(ActorSceneTest, ADrivingRigFromASceneFileStartsInTheCarWithItsViews) {
-    playerPrefz::setCurrentLevel(1, 2);
+    playerProgress::setCurrentLevel(1, 2);
     engine.scenes().loadSceneTextNow(readTestdata("driving_rig.json"), "driving_rig.json");
     ticks(2);
 
@@ -58,7 +58,7 @@ TEST_F(ActorSceneTest, ADrivingRigFromASceneFileStartsInTheCarWithItsViews) {
     ASSERT_TRUE(obj("VehicleCamera").activeSelf());
     EXPECT_TRUE(car.getComponent<VehicleController>()->isPlayerControlled());
     EXPECT_FALSE(car.getComponent<Rigidbody>()->isKinematic());
-    EXPECT_EQ(controller_kit_car::instance->drivenVehicle(), &car);
+    EXPECT_EQ(vehicleHandOver::instance->drivenVehicle(), &car);
 
     auto& cam = *obj("VehicleCamera").getComponent<VehicleCamera>();
     EXPECT_EQ(cam.target.get(), &car.transform());
@@ -67,10 +67,10 @@ TEST_F(ActorSceneTest, ADrivingRigFromASceneFileStartsInTheCarWithItsViews) {
     EXPECT_FLOAT_EQ(cam.distance, 6.f);
     EXPECT_EQ(cam.lineOfSightMask, 512);
 
-    auto& walker = *obj("Walker").getComponent<Character_Controller>();
+    auto& walker = *obj("Walker").getComponent<avatarWalker>();
     EXPECT_EQ(walker.orientationCamera(), obj("HumanCamera").getComponent<Camera>());
     EXPECT_FLOAT_EQ(walker.smoothMove, 150.f);
-    EXPECT_EQ(obj("Walker").getComponent<VEPlayerTriggerHandler>()->layerD, 256);
+    EXPECT_EQ(obj("Walker").getComponent<doorOpener>()->layerD, 256);
     EXPECT_FLOAT_EQ(obj("HumanCamera").getComponent<smoothFollowPosition>()->height, 4.f);
 
     EXPECT_EQ(levelDesignerGeneric::instance->currentLevel(), 2);

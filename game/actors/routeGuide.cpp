@@ -18,7 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 
 namespace cf {
 
@@ -34,7 +34,7 @@ glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
 // Whether the player steers this object now; null answer for an object without controls.
 int controlledNow(const GameObject& go) {
-    if (const auto* walker = go.getComponent<Character_Controller>()) return walker->enabled() ? 1 : 0;
+    if (const auto* walker = go.getComponent<avatarWalker>()) return walker->enabled() ? 1 : 0;
     if (const auto* car = go.getComponent<VehicleController>()) return car->isPlayerControlled() ? 2 : 0;
     return -1;
 }
@@ -99,7 +99,7 @@ void routeGuide::lateUpdate() {
     const glm::vec3 at = player->transform().position();
     const glm::vec2 from = flat(at), to = flat(marker->transform().position());
     lastDirect_ = std::min(lastDirect_, glm::length(to - from));
-    const bool walking = player->getComponent<Character_Controller>() != nullptr;
+    const bool walking = player->getComponent<avatarWalker>() != nullptr;
     // The way is worked out again once the player has gone a metre, or the marker or who is
     // followed has changed: in between, the last one is as good.
     const bool stale = !guiding_ || walking != plannedWalking_ || glm::length(from - plannedFrom_) >= kReplanEvery ||

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/actors/Character_Controller.h"
+#include "game/actors/avatarWalker.h"
 #include "game/actors/actorsTesting.h"
 #include "game/actors/miniMap.h"
 
@@ -24,7 +24,7 @@ protected:
         ActorTest::SetUp();
         GameObject& players = GameObject::create("Players");
         walker = &GameObject::create("Walker", &players.transform());
-        walker->addComponent<Character_Controller>();
+        walker->addComponent<avatarWalker>();
         markerObject = &GameObject::create("Marker");
         markerObject->transform().setPosition({100, 0, 150});
         GameObject& hud = GameObject::create("GuideDistance");
@@ -133,7 +133,7 @@ TEST_F(RouteGuideTest, NothingIsShownWithoutAMarkerOrSomeoneInControl) {
     EXPECT_FALSE(guide->guiding());
 
     markerObject->transform().setPosition({100, 0, 150});
-    walker->getComponent<Character_Controller>()->setEnabled(false);
+    walker->getComponent<avatarWalker>()->setEnabled(false);
     ticks(1);
     EXPECT_FALSE(guide->guiding()) << "a walker out of play is not followed";
 }

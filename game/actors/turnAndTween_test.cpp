@@ -6,13 +6,13 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Material.h"
 #include "engine/ui/RectTransform.h"
-#include "game/actors/GUI_EXAMPLE.h"
+#include "game/actors/dragPanelSwitch.h"
 #include "game/actors/effectsTesting.h"
 #include "game/actors/lookAtScript.h"
-#include "game/actors/lookAtTargetZ.h"
-#include "game/actors/scrollsMoveCont.h"
-#include "game/actors/shaderOffsetExcavator.h"
-#include "game/actors/transform_l.h"
+#include "game/actors/targetFacer.h"
+#include "game/actors/pageStripScroller.h"
+#include "game/actors/textureScroller.h"
+#include "game/actors/playerHeadWatcher.h"
 #include "game/actors/tweenGeneric.h"
 #include "game/play/gameController.h"
 
@@ -41,13 +41,13 @@ TEST_F(EffectsTest, LookAtScriptFacesItsTargetWhereverItGoes) {
 TEST_F(EffectsTest, LookAtTargetZFacesAtOnceTurnsSmoothlyOrHoldsStillByType) {
     GameObject& target = make("Target", nullptr, {0, 0, -10});  // straight behind every turret
     struct Row {
-        lookAtTargetZ::types type;
+        targetFacer::types type;
         GameObject* turret;
     };
     std::vector<Row> rows;
-    for (auto type : {lookAtTargetZ::types::def, lookAtTargetZ::types::t1, lookAtTargetZ::types::t2}) {
+    for (auto type : {targetFacer::types::def, targetFacer::types::t1, targetFacer::types::t2}) {
         GameObject& turret = make("Turret" + std::to_string(static_cast<int>(type)));
-        auto* look = turret.addComponent<lookAtTargetZ>();
+        auto* look = turret.addComponent<targetFacer>();
         look->type = type;
         look->speed = 10.f;  // a tenth of the way per step
         look->target = &target.transform();
@@ -59,8 +59,8 @@ TEST_F(EffectsTest, LookAtTargetZFacesAtOnceTurnsSmoothlyOrHoldsStillByType) {
     const Transform& smooth = rows[1].turret->transform();
     const Transform& still = rows[2].turret->transform();
     EXPECT_LT(angleTo(def, target.transform().position()), 0.01f);
-    ASSERT_NE(rows[1].turret->getComponent<lookAtTargetZ>()->helper(), nullptr) << "t1 makes its helper child";
-    EXPECT_EQ(rows[1].turret->getComponent<lookAtTargetZ>()->helper()->parent(), &smooth);
+    ASSERT_NE(rows[1].turret->getComponent<targetFacer>()->helper(), nullptr) << "t1 makes its helper child";
+    EXPECT_EQ(rows[1].turret->getComponent<targetFacer>()->helper()->parent(), &smooth);
     EXPECT_EQ(rows[0].turret->transform().childCount(), 0) << "only t1 needs a helper";
     const float afterOne = angleTo(smooth, target.transform().position());
     EXPECT_GT(afterOne, 100.f) << "a smooth turn takes more than one step";
@@ -83,7 +83,7 @@ TEST_F(EffectsTest, TransformLWatchesTheHeadOfTheLevelsCurrentPlayer) {
     gameController::instance = gc;
 
     GameObject& bystander = make("Bystander");
-    auto* watcher = bystander.addComponent<transform_l>();
+    auto* watcher = bystander.addComponent<playerHeadWatcher>();
     frames(1, kFrame);
     EXPECT_EQ(watcher->watchedHead(), &head.transform());
     EXPECT_LT(angleTo(bystander.transform(), head.transform().position()), 0.01f);
@@ -94,7 +94,7 @@ TEST_F(EffectsTest, TransformLWatchesTheHeadOfTheLevelsCurrentPlayer) {
 
 TEST_F(EffectsTest, TransformLWithoutALevelControllerStaysPut) {
     GameObject& bystander = make("Bystander");
-    auto* watcher = bystander.addComponent<transform_l>();
+    auto* watcher = bystander.addComponent<playerHeadWatcher>();
     frames(2, kFrame);
     EXPECT_EQ(watcher->watchedHead(), nullptr);
     EXPECT_FLOAT_EQ(bystander.transform().localEulerAngles().y, 0.f);
@@ -102,7 +102,7 @@ TEST_F(EffectsTest, TransformLWithoutALevelControllerStaysPut) {
 
 TEST_F(EffectsTest, ShaderOffsetScrollsTheTextureBySpeedOverOffsetAlongTheAxisEachFrame) {
     GameObject& track = make("Track");
-    auto* scroll = track.addComponent<shaderOffsetExcavator>();
+    auto* scroll = track.addComponent<textureScroller>();
     scroll->mat = std::make_shared<Material>();
     scroll->spdX = 0.5f;
     scroll->offset = 2.f;
@@ -115,7 +115,7 @@ TEST_F(EffectsTest, ShaderOffsetScrollsTheTextureBySpeedOverOffsetAlongTheAxisEa
 TEST_F(EffectsTest, ShaderOffsetWithAZeroOffsetSaysSoOnceAndLeavesTheTexture) {
     Log::Capture log;
     GameObject& track = make("Track");
-    auto* scroll = track.addComponent<shaderOffsetExcavator>();
+    auto* scroll = track.addComponent<textureScroller>();
     scroll->mat = std::make_shared<Material>();
     scroll->spdX = 0.5f;
     scroll->offset = 0.f;
@@ -188,7 +188,7 @@ TEST_F(EffectsTest, ScrollsMoveContPagesWithinItsIterationsSlidingOneOffsetInASe
     auto* rect = strip.addComponent<RectTransform>();
     rect->anchoredPosition = {-50.f, 20.f};
     GameObject& arrows = make("Arrows");
-    auto* scroll = arrows.addComponent<scrollsMoveCont>();
+    auto* scroll = arrows.addComponent<pageStripScroller>();
     scroll->toMove = rect;
     scroll->offset = 100.f;
     frames(1, kFrame);
@@ -228,7 +228,7 @@ TEST_F(EffectsTest, GuiExampleShowsNoneTheFirstOrTheSecondPanel) {
     const Row rows[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}, {-1, true, true}};
     GameObject& a = make("DragA");
     GameObject& b = make("DragB");
-    auto* gui = make("Gui").addComponent<GUI_EXAMPLE>();
+    auto* gui = make("Gui").addComponent<dragPanelSwitch>();
     gui->DRAG_O = &a;
     gui->DRAG_O2 = &b;
     for (const Row& row : rows) {

@@ -12,11 +12,11 @@
 #include "game/actors/blinkEffect.h"
 #include "game/actors/blinkEffectText.h"
 #include "game/actors/effectsTesting.h"
-#include "game/actors/emergency_light_cont.h"
-#include "game/actors/rotateAllChilds.h"
-#include "game/actors/rotate_script.h"
+#include "game/actors/emergencyLights.h"
+#include "game/actors/childrenSpinner.h"
+#include "game/actors/swingAboutUp.h"
 #include "game/actors/scaleEffect.h"
-#include "game/actors/wheelGhumao.h"
+#include "game/actors/wheelSpinner.h"
 
 namespace cf {
 namespace {
@@ -149,7 +149,7 @@ TEST_F(ScaleEffectTest, BeforeItPlaysTheOperationsChangeNothing) {
 
 TEST_F(EffectsTest, RotateScriptWithItsDefaultsTurnsATenthOfADegreeAFrameAndReversesEveryFiveSeconds) {
     GameObject& go = make("Sign");
-    auto* swing = go.addComponent<rotate_script>();
+    auto* swing = go.addComponent<swingAboutUp>();
     frames(120, kFrame);
     EXPECT_NEAR(go.transform().localEulerAngles().y, 12.f, 1e-3f);
     EXPECT_FLOAT_EQ(swing->speed, 0.1f);
@@ -169,7 +169,7 @@ TEST_F(EffectsTest, RotateAllChildsTurnsEachChildOnEverySecondFrameOnly) {
     GameObject& a = make("A", &parent);
     GameObject& b = make("B", &parent);
     GameObject& grandchild = make("Inner", &a);
-    parent.addComponent<rotateAllChilds>()->speed = 10.f;
+    parent.addComponent<childrenSpinner>()->speed = 10.f;
 
     frames(1, kFrame);
     EXPECT_NEAR(a.transform().localEulerAngles().y, 0.f, 1e-3f) << "the first frame counts, the second turns";
@@ -187,7 +187,7 @@ TEST_F(EffectsTest, WheelGhumaoAdvancesEachTiresAngleByTheSpeedRoundAndRound) {
     GameObject& front = make("Front", &car);
     GameObject& rear = make("Rear", &car);
     rear.transform().setLocalEulerAngles({5.f, 0.f, 0.f});
-    auto* wheels = car.addComponent<wheelGhumao>();
+    auto* wheels = car.addComponent<wheelSpinner>();
     wheels->tires = {&front.transform(), Ref<Transform>(), &rear.transform()};
     wheels->speed = 10.f;
 
@@ -223,7 +223,7 @@ TEST_P(EmergencyLightTest, LightsTheChildrenOneAtATimeInOrderEverySecondOfRealTi
     Time::setTimeScale(GetParam());
     GameObject& bar = make("Lights");
     for (const char* n : {"Red", "Blue", "White"}) make(n, &bar);
-    bar.addComponent<emergency_light_cont>();
+    bar.addComponent<emergencyLights>();
 
     realSeconds(0.1);
     EXPECT_EQ(lit(bar), "100");
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(TimeScales, EmergencyLightTest, ::testing::Values(1.f, 
 
 TEST_F(EffectsTest, EmergencyLightsWithoutChildrenJustKeepWaiting) {
     GameObject& bar = make("Empty");
-    bar.addComponent<emergency_light_cont>();
+    bar.addComponent<emergencyLights>();
     realSeconds(3.0);
     EXPECT_TRUE(bar.activeSelf());
     EXPECT_EQ(bar.transform().childCount(), 0);

@@ -21,7 +21,7 @@
 #include "engine/platform/testing/TempDir.h"
 #include "game/actors/registerEffectTypes.h"
 #include "game/frontend/registerFrontendTypes.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/analytics/TolmoAnalyticsManager.h"
 #include "suite/plugins/TolmoAdsService.h"
 #include "suite/plugins/TolmoNativeRateUs.h"
@@ -68,7 +68,7 @@ protected:
         frontend::registerTypes();
         registerEffectTypes();  // the menus' blinking and pulsing texts
         // The app installs the suite's rate-us action at start-up; the tests do the same.
-        statics_::setRateUsAction(&TolmoNativeRateUs::rateUsS);
+        gameGlobals::setRateUsAction(&TolmoNativeRateUs::rateUsS);
         engine.scenes().setBuildList({"scenes/1_main_menu.json", "scenes/1_main_menu.json",
                                       "scenes/2_level_selection.json", "scenes/2_level_selection.json"});
     }
@@ -79,15 +79,15 @@ protected:
         GameObject& go = GameObject::create("Ads");
         GameObject::dontDestroyOnLoad(go);
         ads = go.addComponent<RecordingAds>();
-        ads->_TolmoLogs = true;
+        ads->tolmoLogs = true;
         return *ads;
     }
     void addAnalytics() {
         GameObject& go = GameObject::create("Analytics");
         GameObject::dontDestroyOnLoad(go);
         auto* analytics = go.addComponent<TolmoAnalyticsManager>();
-        analytics->_AnalyticsEnabled = true;
-        analytics->_DebugMode = true;
+        analytics->analyticsEnabled = true;
+        analytics->debugMode = true;
         // Its start would fetch the publisher's document; the events need only its creation.
         analytics->setEnabled(false);
     }

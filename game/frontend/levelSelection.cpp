@@ -17,8 +17,8 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/shop_script.h"
 #include "game/play/backKey.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -46,11 +46,11 @@ void levelSelection::awake() {
 
 void levelSelection::start() {
     setActive(loadingPanel, false);
-    init1();
+    refreshLevelButtons();
     if (!bgSound) return;
-    if (statics_::music) {
+    if (gameGlobals::music) {
         bgSound->setLoop(true);
-        bgSound->setVolume(statics_::UNI_VOLUME);
+        bgSound->setVolume(gameGlobals::UNI_VOLUME);
         bgSound->play();
     } else {
         bgSound->setVolume(0.f);
@@ -67,8 +67,8 @@ void levelSelection::update() {
     back();
 }
 
-void levelSelection::init1() {
-    if (Application::isEditor()) playerPrefz::setOpenLevels(kEditorOpenLevels);
+void levelSelection::refreshLevelButtons() {
+    if (Application::isEditor()) playerProgress::setOpenLevels(kEditorOpenLevels);
     if (!levelsParent) return;
     const Ref<levelSelection> self(this);
     const Transform& parent = levelsParent->transform();
@@ -80,7 +80,7 @@ void levelSelection::init1() {
                                 ? &buttonObject.transform().children().front()->gameObject()
                                 : nullptr;
         // Read afresh for every button: a reward may have changed it.
-        const bool open = k < playerPrefz::getOpenLevels();
+        const bool open = k < playerProgress::getOpenLevels();
         if (open) {
             // Buttons wired in the scene keep their handler; ours is added once, so a rebuild
             // after a reward never gives a button a second one.
@@ -116,7 +116,7 @@ void levelSelection::levelPlay(int i) {
         return;
     }
     lastChoiceFrame_ = Time::frameCount();
-    playerPrefz::setCurrentLevel(MODE_LEVELS, i);
+    playerProgress::setCurrentLevel(MODE_LEVELS, i);
     if (OpenShopAfterPlay) shopButton();
     else realPlay();
     TolmoFacade::ShowInterstitial(PlaceholderName::LvlSelectNext);
@@ -125,7 +125,7 @@ void levelSelection::levelPlay(int i) {
 void levelSelection::realPlay() {
     if (playRequested_) return;
     playRequested_ = true;
-    loadScene(statics_::scene_number_gamePlay);
+    loadScene(gameGlobals::scene_number_gamePlay);
     setActive(loadingPanel, true);
 }
 
@@ -153,8 +153,8 @@ void levelSelection::zwatchVideoButton() {
 }
 
 void levelSelection::giveReward() {
-    playerPrefz::setOpenLevels(playerPrefz::getOpenLevels() + 1);
-    init1();
+    playerProgress::setOpenLevels(playerProgress::getOpenLevels() + 1);
+    refreshLevelButtons();
 }
 
 void levelSelection::back() {
@@ -167,7 +167,7 @@ void levelSelection::back() {
 void levelSelection::changeScene(int number) { loadScene(number); }
 
 void levelSelection::playButtonSound() {
-    if (statics_::sound && buttonSound) buttonSound->play();
+    if (gameGlobals::sound && buttonSound) buttonSound->play();
 }
 
 void levelSelection::reflect(Reflector<levelSelection>& r) {
@@ -190,7 +190,7 @@ void levelSelection::reflect(Reflector<levelSelection>& r) {
         .method("back", &levelSelection::back)
         .method("changeScene", &levelSelection::changeScene)
         .method("playButtonSound", &levelSelection::playButtonSound)
-        .method("init1", &levelSelection::init1);
+        .method("init1", &levelSelection::refreshLevelButtons);
 }
 
 }  // namespace cf

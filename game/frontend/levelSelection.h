@@ -41,7 +41,7 @@ public:
     void back();
     void changeScene(int number);
     void playButtonSound();
-    void init1();
+    void refreshLevelButtons();
 
     // True once this screen has asked for the gameplay scene; later choices are ignored so that
     // a double press starts one load.

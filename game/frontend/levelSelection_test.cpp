@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/FrontendTesting.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 namespace {
@@ -114,7 +114,7 @@ TEST_F(LevelSelectionTest, ChoosingALevelStoresItThenLoadsThenAsksForTheIntersti
     EXPECT_EQ(ads->interstitials[0].placement, PlaceholderName::LvlSelectNext);
     EXPECT_TRUE(ads->interstitials[0].loadingShown) << "the load is asked for before the interstitial";
     frame();
-    EXPECT_EQ(activeIndex(), statics_::scene_number_gamePlay);
+    EXPECT_EQ(activeIndex(), gameGlobals::scene_number_gamePlay);
 }
 
 TEST_F(LevelSelectionTest, TwoLevelPressesInOneFrameStartOneLoadOfTheFirst) {
@@ -148,12 +148,12 @@ TEST_F(LevelSelectionTest, TheScreenRunsAtNormalSpeedWhateverTheLevelLeft) {
 }
 
 TEST_F(LevelSelectionTest, MusicFollowsTheSwitch) {
-    statics_::music = false;
+    gameGlobals::music = false;
     show(1);
     const AudioSource* music = find("LevelSelectionMusic")->getComponent<AudioSource>();
     EXPECT_FALSE(music->isPlaying());
     EXPECT_FLOAT_EQ(music->volume(), 0.f);
-    statics_::music = true;
+    gameGlobals::music = true;
     load(2);
     frame();
     music = find("LevelSelectionMusic")->getComponent<AudioSource>();

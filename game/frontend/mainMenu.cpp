@@ -10,8 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ModalPanel.h"
 #include "game/play/backKey.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -44,7 +44,7 @@ void mainMenu::awake() {
 
 void mainMenu::start() {
     setActive(loadingPanel, false);
-    playerPrefz::onceInADevice();
+    playerProgress::onceInADevice();
     showMainMenuIcons();
     refreshSounds();
 }
@@ -63,11 +63,11 @@ void mainMenu::playButton() {
     TolmoFacade::ShowInterstitial(PlaceholderName::MainMenuPlay);
     TolmoFacade::LogEvent(TolmoAnalyticsEvent::PlayBtn);
     hideIcons();
-    Engine::current().scenes().loadScene(statics_::scene_number_levelSelection);
+    Engine::current().scenes().loadScene(gameGlobals::scene_number_levelSelection);
     setActive(loadingPanel, true);
 }
 
-void mainMenu::ButtonRate() { statics_::rateUsS(); }
+void mainMenu::ButtonRate() { gameGlobals::rateUsS(); }
 
 void mainMenu::ButtonSettings() {
     hideIcons();
@@ -109,12 +109,12 @@ void mainMenu::ButtonYes_MoreGames() {
 }
 
 void mainMenu::music() {
-    statics_::music = !statics_::music;
+    gameGlobals::music = !gameGlobals::music;
     refreshSounds();
 }
 
 void mainMenu::soundFX() {
-    statics_::sound = !statics_::sound;
+    gameGlobals::sound = !gameGlobals::sound;
     refreshSounds();
 }
 
@@ -127,18 +127,18 @@ void mainMenu::ShowIcon() { showMainMenuIcons(); }
 void mainMenu::HideIcon() { hideIcons(); }
 
 void mainMenu::playButtonSound() {
-    if (statics_::sound && buttonSound) buttonSound->play();
+    if (gameGlobals::sound && buttonSound) buttonSound->play();
 }
 
 void mainMenu::refreshSounds() {
-    if (statics_::music) {
+    if (gameGlobals::music) {
         SetMusic(maxVolumeMusic);
         setOverride(I_Music, {});
     } else {
         SetMusic(kSilentDb);
         setOverride(I_Music, S_MusicOff);
     }
-    if (statics_::sound) {
+    if (gameGlobals::sound) {
         SetFX(maxVolumeFx);
         SetOtherMasterMixers(kOtherMastersOnDb);
         setOverride(I_Sound, {});

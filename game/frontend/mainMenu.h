@@ -1,6 +1,6 @@
 #pragma once
 // The main menu: starts the game, opens rate-us, settings, the exit and more-games dialogs, and
-// owns the music and sound switches (kept in statics_, so they reset at every launch) together
+// owns the music and sound switches (kept in gameGlobals, so they reset at every launch) together
 // with the mixer levels that follow them.
 #include <string>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/FrontendTesting.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/ads/hooks/adsController.h"
 #include "suite/ads/hooks/registerAdsHooksTypes.h"
 
@@ -50,8 +50,8 @@ protected:
         ASSERT_NE(menu, nullptr);
     }
     void TearDown() override {
-        statics_::music = true;
-        statics_::sound = true;
+        gameGlobals::music = true;
+        gameGlobals::sound = true;
         FrontendTest::TearDown();
     }
 
@@ -94,8 +94,8 @@ TEST_F(MainMenuTest, SwitchesSetTheMixerLevelsAndTogglePicturesByTheTable) {
         EXPECT_EQ(overridePath("MusicButton"), s.musicPicture) << s.press;
         EXPECT_EQ(overridePath("SoundButton"), s.soundPicture) << s.press;
     }
-    EXPECT_TRUE(statics_::music);
-    EXPECT_TRUE(statics_::sound);
+    EXPECT_TRUE(gameGlobals::music);
+    EXPECT_TRUE(gameGlobals::sound);
 }
 
 TEST_F(MainMenuTest, PlayAsksForTheInterstitialBeforeLoadingTheLevelSelection) {

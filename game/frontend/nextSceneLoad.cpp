@@ -9,7 +9,7 @@
 #include "engine/core/Reflector.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Log.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -32,7 +32,7 @@ std::string progressText(float p) {
 
 float nextSceneLoad::splashSeconds(float delay) { return std::fabs(delay) + 0.01f; }
 
-void nextSceneLoad::awake() { playerPrefz::onceInADevice(); }
+void nextSceneLoad::awake() { playerProgress::onceInADevice(); }
 
 void nextSceneLoad::start() { startCoroutine(loadAfterDelay()); }
 

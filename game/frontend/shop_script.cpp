@@ -11,7 +11,7 @@
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/levelSelection.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -40,7 +40,7 @@ void shop_script::weaponStats::reflect(Reflector<weaponStats>& r) {
 int shop_script::entryCount() const { return listWeapons ? listWeapons->childCount() : 0; }
 
 bool shop_script::owned(int x) const {
-    return itemsTypes == kItemSet ? playerPrefz::ITEMIsUnlocked(x) : playerPrefz::gunIsUnlocked(x);
+    return itemsTypes == kItemSet ? playerProgress::ITEMIsUnlocked(x) : playerProgress::gunIsUnlocked(x);
 }
 
 int shop_script::priceOf(int x) const {
@@ -56,10 +56,10 @@ void shop_script::awake() {
 }
 
 void shop_script::start() {
-    playerPrefz::unlockThisGun(0);
+    playerProgress::unlockThisGun(0);
     // Each shop opens on its own last selection; a stored index this row does not have (older
     // data, a shorter row) starts at the first entry.
-    currentItem = itemsTypes == kItemSet ? playerPrefz::getCurrentITEM() : playerPrefz::getCurrentSword();
+    currentItem = itemsTypes == kItemSet ? playerProgress::getCurrentITEM() : playerProgress::getCurrentSword();
     if (currentItem < 0 || currentItem >= entryCount()) currentItem = 0;
     refreshCash();
     visi(currentItem);
@@ -93,7 +93,7 @@ void shop_script::visi(int x) {
 }
 
 void shop_script::refreshCash() {
-    if (myCash) myCash->text = std::to_string(playerPrefz::getCash()) + "$";
+    if (myCash) myCash->text = std::to_string(playerProgress::getCash()) + "$";
 }
 
 void shop_script::buyButtonFunc() {
@@ -117,20 +117,20 @@ void shop_script::buyButtonYes() {
         setActive(buyPanel, false);
         return;
     }
-    if (!playerPrefz::deductCash(price)) {
+    if (!playerProgress::deductCash(price)) {
         // The question is answered: the note replaces it rather than stacking on it.
         setActive(buyPanel, false);
         setActive(panelPurchaseAfter, true);
         return;
     }
     if (itemsTypes == kItemSet) {
-        playerPrefz::unlockThisITEM(currentItem);
+        playerProgress::unlockThisITEM(currentItem);
         setActive(buyPanel, false);
         refreshCash();
         visi(currentItem);
         logIfAnalytics(TolmoAnalyticsEvent::ItemPurchased, currentItem + 1);
     } else {
-        playerPrefz::unlockThisGun(currentItem);
+        playerProgress::unlockThisGun(currentItem);
         setActive(buyPanel, false);
         SELECT_THIS();
         visi(currentItem);
@@ -147,16 +147,16 @@ void shop_script::buyButtonNo() {
 void shop_script::SELECT_THIS() {
     if (itemsTypes == kItemSet) {
         // The item row chooses the item only; the vehicle choice stays as it was.
-        playerPrefz::setCurrentITEM(currentItem);
+        playerProgress::setCurrentITEM(currentItem);
         logIfAnalytics(TolmoAnalyticsEvent::ItemSelect, currentItem + 1);
         TolmoFacade::ShowInterstitial(PlaceholderName::ItemSelectNext);
         visi(currentItem);
         return;
     }
-    playerPrefz::setCurrentSword(currentItem);
+    playerProgress::setCurrentSword(currentItem);
     logIfAnalytics(TolmoAnalyticsEvent::VehicleSelect, currentItem + 1);
     TolmoFacade::ShowInterstitial(PlaceholderName::ItemSelectNext);
-    playerPrefz::setCurrentGun(currentItem);
+    playerProgress::setCurrentGun(currentItem);
     visi(currentItem);
 }
 
@@ -167,11 +167,11 @@ void shop_script::PLAY_BUTTON() {
 
 void shop_script::buttonGallon(int i) {
     // The lock overlay keeps a locked item from being chosen.
-    if (!playerPrefz::ITEMIsUnlocked(i)) {
+    if (!playerProgress::ITEMIsUnlocked(i)) {
         Log::info("shop_script: item " + std::to_string(i) + " is locked");
         return;
     }
-    playerPrefz::setCurrentITEM(i);
+    playerProgress::setCurrentITEM(i);
     logIfAnalytics(TolmoAnalyticsEvent::GameModeSelected, i + 1);
     TolmoFacade::ShowInterstitial(PlaceholderName::Location1);
     TolmoFacade::ShowCrossPromotionIcons(CrossPromotionScreen::Loading);
@@ -182,7 +182,7 @@ void shop_script::buttonGallonRefreshold1() {
     if (!GallonsParent) return;
     for (int k = 0; k < GallonsParent->childCount(); ++k) {
         GameObject& item = GallonsParent->children()[static_cast<std::size_t>(k)]->gameObject();
-        const bool unlocked = playerPrefz::ITEMIsUnlocked(k);
+        const bool unlocked = playerProgress::ITEMIsUnlocked(k);
         if (item.transform().childCount() > 1) item.transform().children()[1]->gameObject().setActive(!unlocked);
         if (Button* button = item.getComponent<Button>()) button->setInteractable(unlocked);
     }
@@ -197,7 +197,7 @@ void shop_script::watchVideo() {
 }
 
 void shop_script::giveReward() {
-    playerPrefz::addCash(kVideoBonus);
+    playerProgress::addCash(kVideoBonus);
     refreshCash();
 }
 

@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/motion/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "game/missions/waypointsC.h"
+#include "game/missions/pedestrianRoutes.h"
 #include "game/play/gameController.h"
 
 namespace cf {
@@ -19,7 +19,7 @@ void citizenWanders::start() {
     if (anim) anim->setFloat("Speed", Speed - 0.03f);
     if (agent) agent->speed = Speed * offsetToNav;
 
-    if (waypointsC::instance) tPoints = waypointsC::instance->getWaypoints(wayNum);
+    if (pedestrianRoutes::instance) tPoints = pedestrianRoutes::instance->getWaypoints(wayNum);
 
     if (directFromPoint && tPoints) {
         const int count = tPoints->childCount();

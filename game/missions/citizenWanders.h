@@ -1,6 +1,6 @@
 #pragma once
 // A pedestrian walking a looping route of waypoints on the navigation mesh. It does not test its
-// own arrivals: the scene's updateSaving calls UpdateInd() for all pedestrians every third
+// own arrivals: the scene's pedestrianArrivalChecks calls UpdateInd() for all pedestrians every third
 // frame. Run over by the player's vehicle ("takar"), it freezes and the level fails 1.5 s later.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"

@@ -6,8 +6,8 @@
 
 #include "engine/motion/Animator.h"
 #include "game/missions/stagingTesting.h"
-#include "game/missions/updateSaving.h"
-#include "game/missions/waypointsC.h"
+#include "game/missions/pedestrianArrivalChecks.h"
+#include "game/missions/pedestrianRoutes.h"
 
 namespace cf {
 namespace {
@@ -20,7 +20,7 @@ protected:
         ui().OK_gameplayStart();
         ground();
         GameObject& routes = GameObject::create("Waypoints");
-        routes.addComponent<waypointsC>();
+        routes.addComponent<pedestrianRoutes>();
         // Route 0: five points along x; route 1: a triangle.
         Transform* line = &GameObject::create("Line", &routes.transform()).transform();
         for (int i = 0; i < 5; ++i) point("P" + std::to_string(i), {-8.f + 4.f * static_cast<float>(i), 0.f, 0.f}, line);
@@ -40,8 +40,8 @@ protected:
         c->wayNum = route;
         return *c;
     }
-    updateSaving& scheduler(std::vector<citizenWanders*> list) {
-        updateSaving* u = GameObject::create("UpdateSaving").addComponent<updateSaving>();
+    pedestrianArrivalChecks& scheduler(std::vector<citizenWanders*> list) {
+        pedestrianArrivalChecks* u = GameObject::create("UpdateSaving").addComponent<pedestrianArrivalChecks>();
         for (citizenWanders* c : list) u->arrayCitizens.emplace_back(c);
         return *u;
     }
@@ -121,7 +121,7 @@ TEST_F(PedestrianTest, OnlyTheSchedulersPedestriansTestTheirArrivalsAndOnlyEvery
     citizenWanders& listed = pedestrian(0, {-8.f, 0.f, 3.f});
     citizenWanders& unlisted = pedestrian(0, {-8.f, 0.f, -3.f});
     for (citizenWanders* c : {&listed, &unlisted}) c->Speed = 2.f;
-    updateSaving& u = scheduler({&listed});
+    pedestrianArrivalChecks& u = scheduler({&listed});
     frames(2);
     gameSeconds(0.45);
     EXPECT_FALSE(u.started()) << "half a second before it starts";

@@ -6,13 +6,13 @@
 #include "engine/core/Reflector.h"
 #include "engine/core/Transform.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 
 void cutsceneController::awake() {
-    clevel = playerPrefz::getCurrentLevel(1);
+    clevel = playerProgress::getCurrentLevel(1);
     if (cam) cam->setActive(false);
     instance = this;
 }
@@ -34,7 +34,7 @@ void cutsceneController::playCutscene(OnTaskComplete callback) {
         tempTrans = scene;
         scene->gameObject().setActive(true);
         // A cutscene without a camera point still shows; the camera just stays where it was.
-        if (cam && scene->childCount() > 0) statics_::posRotSet(cam->transform(), *scene->getChild(0));
+        if (cam && scene->childCount() > 0) gameGlobals::posRotSet(cam->transform(), *scene->getChild(0));
     }
     startCoroutine(afterCut(std::move(callback)));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The taxi levels' fixed-camera cutscenes. Child k of `levelsObjects` lists the cutscenes of
+// The fire-engine levels' fixed-camera cutscenes. Child k of `levelsObjects` lists the cutscenes of
 // level k + 1 in play order; each call plays the next one for 5 s of game time with the level
 // timer held, then calls back. A level's cutscenes are used up in order and never replayed.
 // A cutscene's first child is where the cutscene camera stands.

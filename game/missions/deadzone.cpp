@@ -3,7 +3,7 @@
 #include "engine/core/Reflector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/missions/item_t.h"
+#include "game/missions/tankRunItem.h"
 #include "game/missions/missionLinks.h"
 
 namespace cf {
@@ -23,7 +23,7 @@ void deadzone::onTriggerEnter(Collider& other) {
     GameObject& go = other.gameObject();
     auto& tank = missionLinks::tankRun();
     if (go.compareTag("traffic")) {
-        if (const item_t* item = go.getComponent<item_t>()) {
+        if (const tankRunItem* item = go.getComponent<tankRunItem>()) {
             const float mul = bigVehicleMultiplier(item->item_type_number);
             if (mul > 0.f && tank.reUseVehicleB) tank.reUseVehicleB(go.transform(), mul);
         } else if (tank.reUseVehicleA) {

@@ -5,7 +5,7 @@
 
 #include "engine/physics/PhysicsTesting.h"
 #include "game/missions/deadzone.h"
-#include "game/missions/item_t.h"
+#include "game/missions/tankRunItem.h"
 #include "game/missions/missionLinks.h"
 
 namespace cf {
@@ -33,7 +33,7 @@ protected:
     GameObject& arrival(const std::string& name, const std::string& tag, int itemType = -1) {
         GameObject& go = makeBox(name, {0, 0, 20});
         go.setTag(tag);
-        if (itemType >= 0) go.addComponent<item_t>()->item_type_number = itemType;
+        if (itemType >= 0) go.addComponent<tankRunItem>()->item_type_number = itemType;
         return go;
     }
     void enter(GameObject& go) { zone->onTriggerEnter(*go.getComponent<Collider>()); }
@@ -45,7 +45,7 @@ protected:
 TEST_F(DeadzoneTest, TrafficAndItemsAreSentAheadByTheirKind) {
     struct Case {
         std::string tag;
-        int itemType;  // -1: no item_t
+        int itemType;  // -1: no tankRunItem
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {

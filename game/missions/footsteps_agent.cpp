@@ -12,14 +12,14 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/platform/Log.h"
 #include "game/play/gameController.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf {
 namespace {
 
 // The walker the trail starts from: the one the globals name, else the level's own.
 GameObject* currentPlayerObject() {
-    if (statics_::currentPlayer) return statics_::currentPlayer.get();
+    if (gameGlobals::currentPlayer) return gameGlobals::currentPlayer.get();
     if (gameController::instance && gameController::instance->currentPlayer)
         return gameController::instance->currentPlayer.get();
     return nullptr;
@@ -60,8 +60,8 @@ void footsteps_agent::goToThisTransform123(Ref<Transform> TT) {
 }
 
 Routine footsteps_agent::GT5() {
-    co_await waitUntil([] { return statics_::GAMEPLAY_STARTED; });
-    if (statics_::currentPlayer) startPos = &statics_::currentPlayer->transform();
+    co_await waitUntil([] { return gameGlobals::GAMEPLAY_STARTED; });
+    if (gameGlobals::currentPlayer) startPos = &gameGlobals::currentPlayer->transform();
 }
 
 void footsteps_agent::letsStart123() {
@@ -140,7 +140,7 @@ Routine footsteps_agent::footprintRoutine() {
         if (index < binFoots->childCount()) {
             Transform* foot = binFoots->getChild(index);
             foot->gameObject().setActive(true);
-            statics_::posRotSet(*foot, guide);
+            gameGlobals::posRotSet(*foot, guide);
         } else if (footprintTemplate) {
             GameObject& foot = GameObject::instantiate(*footprintTemplate, guide.position(), guide.rotation(), binFoots.get());
             foot.setActive(true);

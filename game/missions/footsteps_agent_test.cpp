@@ -133,7 +133,7 @@ TEST_F(FootstepsTest, AStartFromTheScenesPointsRestoresTheTimeScaleAndLiftsTheGu
 
 TEST_F(FootstepsTest, AStartFromThePlayerGoesFromItsPositionPlusTheOffset) {
     GameObject& player = point("Walker", {-10.f, 0.f, -5.f});
-    statics_::currentPlayer = &player;
+    gameGlobals::currentPlayer = &player;
     GameObject& from = point("From", {0.f, 0.f, 0.f});
     guides->startPos = &from.transform();
     guides->offsetPlayerPosition = {1.f, 0.f, 0.f};
@@ -145,15 +145,15 @@ TEST_F(FootstepsTest, AStartFromThePlayerGoesFromItsPositionPlusTheOffset) {
 }
 
 TEST_F(FootstepsTest, ADestinationByTransformTakesThePlayerAsStartOnceGameplayHasStarted) {
-    statics_::GAMEPLAY_STARTED = false;
+    gameGlobals::GAMEPLAY_STARTED = false;
     GameObject& player = point("Walker", {-10.f, 0.f, -5.f});
-    statics_::currentPlayer = &player;
+    gameGlobals::currentPlayer = &player;
     GameObject& door = point("Door", {5.f, 0.f, 5.f});
     guides->goToThisTransform123(Ref<Transform>(&door.transform()));
     EXPECT_EQ(guides->endPos.get(), &door.transform());
     frames(3);
     EXPECT_FALSE(guides->startPos) << "waits for gameplay";
-    statics_::GAMEPLAY_STARTED = true;
+    gameGlobals::GAMEPLAY_STARTED = true;
     frames(2);
     EXPECT_EQ(guides->startPos.get(), &player.transform());
 }

@@ -13,15 +13,15 @@ namespace cf {
 class Transform;
 
 struct tankRunContacts {
-    // tankt_env_move.flow: recycle the road segment whose trigger the tank entered.
+    // tankRunRoad.flow: recycle the road segment whose trigger the tank entered.
     std::function<void(Transform&)> flow;
-    // tankt_main_cont.trafficCollision(vehicle): the tank rammed a traffic vehicle.
+    // tankRunController.trafficCollision(vehicle): the tank rammed a traffic vehicle.
     std::function<void(Transform&)> trafficCollision;
-    // tankt_main_cont.trafficCollision(vehicle, dontHurtMe): the tank's fire hit a vehicle.
+    // tankRunController.trafficCollision(vehicle, dontHurtMe): the tank's fire hit a vehicle.
     std::function<void(Transform&, bool)> trafficHit;
-    // tankt_main_cont.itemPicked(item).
+    // tankRunController.itemPicked(item).
     std::function<void(Transform&)> itemPicked;
-    // tankt_traffic.re_use_vehicleA(vehicle) and re_use_vehicleB(vehicle, mul): send a traffic
+    // tankRunTraffic.re_use_vehicleA(vehicle) and re_use_vehicleB(vehicle, mul): send a traffic
     // object back ahead of the tank.
     std::function<void(Transform&)> reUseVehicleA;
     std::function<void(Transform&, float)> reUseVehicleB;

@@ -1,24 +1,24 @@
 #pragma once
-// Shared by the taxi mission tests: the level spine's gameplay scene plus a small mission cast
-// (three walkers, two cars, the camera rigs, both markers, the hand-over, cutscenes and the fire
-// phase) with the level scripts given by each test.
+// Shared by the fire-engine mission tests: the level spine's gameplay scene plus a small mission
+// cast (three walkers, two cars, the camera rigs, both markers, the hand-over, cutscenes and the
+// fire phase) with the level scripts given by each test.
 #include <string>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/registerPhysicsTypes.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehiclePackage.h"
-#include "game/actors/Character_Controller.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/avatarWalker.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/registerActorTypes.h"
 #include "game/actors/smoothFollowPosition.h"
 #include "game/missions/cutsceneController.h"
-#include "game/missions/levelTransFlyTaxi.h"
+#include "game/missions/fireEngineLevelScript.h"
 #include "game/missions/missionLinks.h"
 #include "game/missions/registerStagingTypes.h"
-#include "game/missions/registerTaxiTypes.h"
-#include "game/missions/taxi_game_flow.h"
-#include "game/modes/fireExtGame.h"
+#include "game/missions/registerFireEngineMissionTypes.h"
+#include "game/missions/fireEngineMission.h"
+#include "game/modes/firePhase.h"
 #include "game/modes/registerFireTypes.h"
 #include "game/play/playTesting.h"
 
@@ -93,7 +93,7 @@ protected:
         vehicle::registerTypes();
         registerActorTypes();
         missions::registerStagingTypes();
-        missions::registerTaxiTypes();
+        missions::registerFireEngineMissionTypes();
         modes::registerFireTypes();
     }
 
@@ -107,11 +107,11 @@ protected:
         frames(2);
     }
 
-    taxi_game_flow& flow() { return *taxi_game_flow::instance; }
-    levelTransFlyTaxi& script() { return *flow().currentScript(); }
+    fireEngineMission& flow() { return *fireEngineMission::instance; }
+    fireEngineLevelScript& script() { return *flow().currentScript(); }
     GameObject& walker(int i) { return obj("Walker" + std::to_string(i)); }
     GameObject& car(int i) { return obj("Car" + std::to_string(i)); }
-    Character_Controller& legs(int i) { return *walker(i).getComponent<Character_Controller>(); }
+    avatarWalker& legs(int i) { return *walker(i).getComponent<avatarWalker>(); }
     VehicleController& engineOf(int i) { return *car(i).getComponent<VehicleController>(); }
     bool frozen(int i) { return car(i).getComponent<Rigidbody>()->isKinematic(); }
     // Driven: engine on, player control, free body.

@@ -8,7 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/missions/missionLinks.h"
-#include "game/missions/taxi_game_flow.h"
+#include "game/missions/fireEngineMission.h"
 #include "game/play/fuelHandling.h"
 #include "game/play/gameController.h"
 
@@ -54,7 +54,7 @@ void playerTriggersCar::update() {
     if (!cantDamage) return;
     timex += Time::deltaTime();
     if (timex > timeLimit) {
-        if (taxi_game_flow::instance) taxi_game_flow::instance->triggered(Ref<GameObject>(&gameObject()));
+        if (fireEngineMission::instance) fireEngineMission::instance->triggered(Ref<GameObject>(&gameObject()));
         // The next report needs a fresh stay notice and a full stay again.
         timex = 0.f;
         cantDamage = false;

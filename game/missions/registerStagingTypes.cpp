@@ -8,24 +8,24 @@
 #include "engine/motion/registerMotionTypes.h"
 #include "game/missions/citizenWanders.h"
 #include "game/missions/cutsceneController.h"
-#include "game/missions/cutscene_1.h"
+#include "game/missions/tweenCutscene.h"
 #include "game/missions/footsteps_agent.h"
-#include "game/missions/moduleAfterEffects.h"
-#include "game/missions/updateSaving.h"
-#include "game/missions/waypointsC.h"
+#include "game/missions/missionFeedback.h"
+#include "game/missions/pedestrianArrivalChecks.h"
+#include "game/missions/pedestrianRoutes.h"
 
 namespace cf::missions {
 
 void registerStagingTypes() {
     motion::registerTweenEnumNames();
-    TypeRegistry::addEnum<cutscene_1::select>(
-        {{"move", cutscene_1::select::move}, {"rotate", cutscene_1::select::rotate}, {"scale", cutscene_1::select::scale}});
+    TypeRegistry::addEnum<tweenCutscene::select>(
+        {{"move", tweenCutscene::select::move}, {"rotate", tweenCutscene::select::rotate}, {"scale", tweenCutscene::select::scale}});
     TypeRegistry::add<cutsceneController>("cutsceneController");
-    TypeRegistry::add<cutscene_1>("cutscene_1");
-    TypeRegistry::add<moduleAfterEffects>("moduleAfterEffects");
-    TypeRegistry::add<waypointsC>("waypointsC");
+    TypeRegistry::add<tweenCutscene>("cutscene_1");
+    TypeRegistry::add<missionFeedback>("moduleAfterEffects");
+    TypeRegistry::add<pedestrianRoutes>("waypointsC");
     TypeRegistry::add<citizenWanders>("citizenWanders");
-    TypeRegistry::add<updateSaving>("updateSaving");
+    TypeRegistry::add<pedestrianArrivalChecks>("updateSaving");
     TypeRegistry::add<footsteps_agent>("footsteps_agent");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the taxi levels' staging components known to scene files: cutscenes, the dialogue
+// Makes the fire-engine levels' staging components known to scene files: cutscenes, the dialogue
 // banner and task effects, pedestrians and the footstep guide. Idempotent.
 namespace cf::missions {
 

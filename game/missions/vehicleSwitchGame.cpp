@@ -8,14 +8,14 @@
 #include "engine/json/Value.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/missions/missionLinks.h"
 #include "game/play/cashHandler.h"
 #include "game/play/fuelHandling.h"
 #include "game/play/gameController.h"
 #include "game/play/gameUIController.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
@@ -46,7 +46,7 @@ void vehicleSwitchGame::onDestroy() {
 }
 
 void vehicleSwitchGame::start() {
-    level = playerPrefz::getCurrentLevel(1);
+    level = playerProgress::getCurrentLevel(1);
     GameObject* first = vehicle(0);
     if (Transform* startAt = levelChild(TransformsLevelStart, "TransformsLevelStart"); startAt && first)
         placeAt(first->transform(), *startAt);
@@ -68,7 +68,7 @@ void vehicleSwitchGame::stoppedAtLocation() {
 }
 
 void vehicleSwitchGame::afterFewSeconds() {
-    if (controller_kit_car::instance) controller_kit_car::instance->EnableDisable_camera(false);
+    if (vehicleHandOver::instance) vehicleHandOver::instance->EnableDisable_camera(false);
     if (GameObject* first = vehicle(0)) first->setActive(false);
     if (fuelHandling::instance) fuelHandling::instance->refill();
 }
@@ -76,7 +76,7 @@ void vehicleSwitchGame::afterFewSeconds() {
 void vehicleSwitchGame::next_2() {
     if (timeController::instance) timeController::instance->start = true;
     if (fuelHandling::instance) fuelHandling::instance->pause = false;
-    if (controller_kit_car::instance) controller_kit_car::instance->EnableDisable_camera(true);
+    if (vehicleHandOver::instance) vehicleHandOver::instance->EnableDisable_camera(true);
     if (gameUIController::instance) gameUIController::instance->showControls();
     // The hand-over is over: its cutscene would otherwise stay in front of the second stage.
     if (cutscene_go) cutscene_go->setActive(false);
@@ -90,7 +90,7 @@ void vehicleSwitchGame::next_2() {
         second->transform().setEulerAngles({angles.x, angles.y - 180.f, angles.z});
     }
     invoke("one1", kSecondVehicleSettle);
-    if (second && controller_kit_car::instance) controller_kit_car::instance->changeVehicle(second);
+    if (second && vehicleHandOver::instance) vehicleHandOver::instance->changeVehicle(second);
 
     if (Transform* finalPoint = levelChild(TransformsB, "TransformsB"); finalPoint && checkCyl2)
         checkCyl2->setPosition(finalPoint->position());
@@ -107,8 +107,8 @@ void vehicleSwitchGame::stoppedAtLocation2() {
     // again while the pass is on its way.
     if (finished_) return;
     finished_ = true;
-    if (GameObject* second = vehicle(1); second && controller_kit_car::instance)
-        controller_kit_car::instance->stopThisCar(second);
+    if (GameObject* second = vehicle(1); second && vehicleHandOver::instance)
+        vehicleHandOver::instance->stopThisCar(second);
     addSessionCash(kStagePay);
     if (gameController::instance) gameController::instance->LevelPassed(kPassDelay);
 }

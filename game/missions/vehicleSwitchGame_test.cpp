@@ -5,12 +5,12 @@
 #include "engine/physics/registerPhysicsTypes.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehiclePackage.h"
-#include "game/actors/controller_kit_car.h"
+#include "game/actors/vehicleHandOver.h"
 #include "game/actors/registerActorTypes.h"
 #include "game/missions/missionLinks.h"
 #include "game/missions/playerTriggersCar.h"
 #include "game/missions/registerRunTypes.h"
-#include "game/missions/registerTaxiTypes.h"
+#include "game/missions/registerFireEngineMissionTypes.h"
 #include "game/missions/vehicleSwitchGame.h"
 #include "game/play/playTesting.h"
 
@@ -58,7 +58,7 @@ protected:
         physics::registerTypes();
         vehicle::registerTypes();
         registerActorTypes();
-        missions::registerTaxiTypes();
+        missions::registerFireEngineMissionTypes();
         missions::registerRunTypes();
     }
     void TearDown() override {
@@ -151,7 +151,7 @@ TEST_F(VehicleSwitchTest, TheSecondStageStartsInTheWaitingVehicleFacingBack) {
     expectNear(obj("Car1").transform().forward(), -back);
     EXPECT_TRUE(engineOf(1).engineRunning);
     EXPECT_TRUE(engineOf(1).playerControlled);
-    EXPECT_EQ(controller_kit_car::instance->drivenVehicle(), &carObj(1));
+    EXPECT_EQ(vehicleHandOver::instance->drivenVehicle(), &carObj(1));
     EXPECT_FALSE(engineOf(0).engineRunning);
     expectNear(pos("CheckCyl2"), {200, 0, 120});
     EXPECT_EQ(sessionCash(), 100);
@@ -163,12 +163,12 @@ TEST_F(VehicleSwitchTest, TheSecondStageStartsInTheWaitingVehicleFacingBack) {
 
 TEST_F(VehicleSwitchTest, TheFinalPointStopsTheSecondVehiclePaysAndPassesTheLevelOnce) {
     play(1);
-    const int cashBefore = playerPrefz::getCash();
+    const int cashBefore = playerProgress::getCash();
     reachSwitchPoint();
     run().next_2();
     run().stoppedAtLocation2();
-    EXPECT_EQ(engineOf(1).brakeInput, controller_kit_car::kStandstillBrake);
-    EXPECT_EQ(engineOf(1).brakeTorque, controller_kit_car::kStandstillBrake);
+    EXPECT_EQ(engineOf(1).brakeInput, vehicleHandOver::kStandstillBrake);
+    EXPECT_EQ(engineOf(1).brakeTorque, vehicleHandOver::kStandstillBrake);
     EXPECT_EQ(sessionCash(), 200);
     EXPECT_FALSE(gameController::GamePlayOver) << "the pass comes a second later";
     run().stoppedAtLocation2();
@@ -176,7 +176,7 @@ TEST_F(VehicleSwitchTest, TheFinalPointStopsTheSecondVehiclePaysAndPassesTheLeve
     gameSeconds(1.05);
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_EQ(activePanel(), 1);
-    EXPECT_EQ(playerPrefz::getCash(), cashBefore + gameController::passReward(1));
+    EXPECT_EQ(playerProgress::getCash(), cashBefore + gameController::passReward(1));
 }
 
 TEST_F(VehicleSwitchTest, TheFinalVolumePassesTheLevelThroughTheContactRulesEvenInTheFirstStage) {
@@ -198,7 +198,7 @@ TEST_F(VehicleSwitchTest, ALevelWithoutPlacementsIsReportedAndLeavesTheSceneAlon
     reachSwitchPoint();
     run().next_2();
     EXPECT_TRUE(log.contains("E vehicleSwitchGame: TransformsB has no child for level 4"));
-    EXPECT_EQ(controller_kit_car::instance->drivenVehicle(), &carObj(1)) << "the hand-over itself still happens";
+    EXPECT_EQ(vehicleHandOver::instance->drivenVehicle(), &carObj(1)) << "the hand-over itself still happens";
 }
 
 TEST_F(VehicleSwitchTest, TheContactRulesLoseTheRunWhenItGoes) {

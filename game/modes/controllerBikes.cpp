@@ -12,12 +12,12 @@
 #include "game/modes/healthScript.h"
 #include "game/modes/levelDesignBikes.h"
 #include "game/play/gameController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
 void controllerBikes::start() {
-    levelNumber = playerPrefz::getCurrentLevel(1);
+    levelNumber = playerProgress::getCurrentLevel(1);
     setLevel();
 }
 

@@ -54,7 +54,7 @@ TEST_F(BikeTest, FromLevel9TwoEnemiesRideOnePathFromEachHalfOfTheSet) {
 
 TEST_F(BikeTest, TheOnlyEnemyDownPassesTheLevelAfterASecondAndAHalf) {
     playBikes(3);
-    const int cash = playerPrefz::getCash();
+    const int cash = playerProgress::getCash();
     hitTimes(0, 3);
     EXPECT_TRUE(enemy(0).isDead);
     EXPECT_EQ(counter(), "1/1");
@@ -65,7 +65,7 @@ TEST_F(BikeTest, TheOnlyEnemyDownPassesTheLevelAfterASecondAndAHalf) {
     gameSeconds(0.2);
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_EQ(activePanel(), 1);
-    EXPECT_EQ(playerPrefz::getCash(), cash + 500);
+    EXPECT_EQ(playerProgress::getCash(), cash + 500);
 }
 
 TEST_F(BikeTest, InATwoEnemyLevelTheFirstDownOnlyCountsAndTheSecondPasses) {

@@ -10,8 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
-#include "game/modes/fireExtGame.h"
-#include "game/modes/fireExtgCanvas.h"
+#include "game/modes/firePhase.h"
+#include "game/modes/extinguisherControls.h"
 #include "game/modes/registerFireTypes.h"
 #include "game/play/playTesting.h"
 
@@ -58,10 +58,10 @@ protected:
     }
     // Plays level `level` with extinguisher `item` selected, up to the start of the fire phase.
     void openFire(int level, int item = 0) {
-        playerPrefz::setCurrentITEM(item);
+        playerProgress::setCurrentITEM(item);
         loadLevel(level, fireObjects());
         ui().OK_gameplayStart();
-        ASSERT_TRUE(fireExtGame::instance);
+        ASSERT_TRUE(firePhase::instance);
         ASSERT_TRUE(game().fire_cont);
         canvas().sprEmpty = AssetRef<Sprite>("grey", Sprite::fromPixels("grey", 1, 1, {128, 128, 128, 255}));
     }
@@ -69,8 +69,8 @@ protected:
         game().enableFireScene();
         frames(2);
     }
-    fireExtGame& game() { return *fireExtGame::instance; }
-    fireExtgCanvas& canvas() { return *game().fire_cont; }
+    firePhase& game() { return *firePhase::instance; }
+    extinguisherControls& canvas() { return *game().fire_cont; }
     Image& image(const std::string& name) { return *obj(name).getComponent<Image>(); }
     bool greyedOut(const std::string& name) { return image(name).overrideSprite.get() == canvas().sprEmpty.get(); }
     float fire() { return image("FireBar").fillAmount(); }

@@ -5,7 +5,7 @@
 #include "engine/core/Reflector.h"
 #include "engine/platform/Log.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
@@ -30,13 +30,13 @@ void levelDesignBikes::ld_data::reflect(Reflector<ld_data>& r) {
 }
 
 void levelDesignBikes::start() {
-    levelNo = playerPrefz::getCurrentLevel(kMode);
+    levelNo = playerProgress::getCurrentLevel(kMode);
     const ld_data* row = rowOf(levelData, levelNo);
     if (row && row->useTime && tc) tc->startTimerLevel(row->time);
 }
 
 const levelDesignBikes::ld_data* levelDesignBikes::current() const {
-    return rowOf(levelData, playerPrefz::getCurrentLevel(kMode));
+    return rowOf(levelData, playerProgress::getCurrentLevel(kMode));
 }
 
 void levelDesignBikes::reflect(Reflector<levelDesignBikes>& r) {

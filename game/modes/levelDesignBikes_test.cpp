@@ -1,7 +1,7 @@
 #include "game/modes/levelDesignBikes.h"
 
 #include "game/modes/bikesTesting.h"
-#include "game/progress/statics_.h"
+#include "game/progress/gameGlobals.h"
 
 namespace cf::biketest {
 namespace {
@@ -42,11 +42,11 @@ TEST_F(BikeTest, TheCurrentRowFollowsTheStoredLevel) {
 
 TEST_F(BikeTest, ALevelWithoutARowIsAConfigurationErrorAndPlacesNoEnemy) {
     // A game of twelve levels whose bike table stops at ten: level 11 is a level, but no row.
-    const int levels = statics_::totalLevels;
-    statics_::totalLevels = 12;
+    const int levels = gameGlobals::totalLevels;
+    gameGlobals::totalLevels = 12;
     auto log = Log::capture();
     playBikes(11);
-    statics_::totalLevels = levels;
+    gameGlobals::totalLevels = levels;
     EXPECT_TRUE(log.contains("E levelDesignBikes: level 11 has no row (the table has 10)"));
     EXPECT_TRUE(log.contains("E controllerBikes: no level table row for level 11; no enemies placed"));
     EXPECT_FALSE(timeController::instance->start);

@@ -4,7 +4,7 @@
 
 #include "engine/core/Reflector.h"
 #include "engine/ui/Image.h"
-#include "game/modes/fireExtgCanvas.h"
+#include "game/modes/extinguisherControls.h"
 
 namespace cf {
 
@@ -16,7 +16,7 @@ void tankGauge::reflect(Reflector<tankGauge>& r) {
         .field("refillColor", &tankGauge::refillColor);
 }
 
-float tankGauge::shareLeft(const fireExtgCanvas& c, int nozzle) {
+float tankGauge::shareLeft(const extinguisherControls& c, int nozzle) {
     if (c.empty(nozzle)) return std::clamp(static_cast<float>(c.refillPercent(nozzle)) / 100.f, 0.f, 1.f);
     return std::clamp(1.f - c.sprayedSeconds(nozzle) / std::max(c.limit_gallon, 1e-3f), 0.f, 1.f);
 }

@@ -11,11 +11,11 @@ namespace cf {
 template <class T>
 class Reflector;
 class Image;
-class fireExtgCanvas;
+class extinguisherControls;
 
 class tankGauge : public Behaviour {
 public:
-    Ref<fireExtgCanvas> controls;
+    Ref<extinguisherControls> controls;
     int nozzle = 0;
     Ref<Image> level;  // a filled image
     Color waterColor = Color(0.2f, 0.55f, 1.f);
@@ -23,7 +23,7 @@ public:
 
     void update() override;
     // The share of a full extinguisher the bar shows.
-    static float shareLeft(const fireExtgCanvas& c, int nozzle);
+    static float shareLeft(const extinguisherControls& c, int nozzle);
 
     static void reflect(Reflector<tankGauge>& r);
 };

@@ -52,7 +52,7 @@ protected:
         PlayerPrefs::close();
     }
     void open(int item) {
-        playerPrefz::setCurrentITEM(item);
+        playerProgress::setCurrentITEM(item);
         Log::Capture log;
         engine.scenes().loadSceneFileNow("scenes/3_gameplay_tank.json");
         frames(2);
@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(gameUIController::instance);
         gameUIController::instance->OK_gameplayStart();
         frames(1);
-        ASSERT_TRUE(tankt_main_cont::instance);
+        ASSERT_TRUE(tankRunController::instance);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.tick(1.f / 60.f);
@@ -106,12 +106,12 @@ TEST_F(TankSceneTest, DrivingRecyclesTheRoadAndTrafficAndTheTanksContactsReachTh
     const float roadStart = GameObject::find("Road/Segment0")->transform().position().z;
     int passedAndSentAhead = 0;
     float lastZ = z("Traffic/Car1");  // right lane: the tank never touches it
-    for (int i = 0; i < 60 * 40 && !tankt_main_cont::instance->pauseGP; ++i) {
+    for (int i = 0; i < 60 * 40 && !tankRunController::instance->pauseGP; ++i) {
         frames(1);
         if (z("Traffic/Car1") > lastZ + 50.f) ++passedAndSentAhead;
         lastZ = z("Traffic/Car1");
     }
-    tankt_main_cont& run = *tankt_main_cont::instance;
+    tankRunController& run = *tankRunController::instance;
     EXPECT_TRUE(run.pauseGP) << "the bus in the left lane did not stop the tank";
     EXPECT_EQ(cashHandler::instance->thisSessionCash, 20);  // two cars rammed
     EXPECT_EQ(run.totalBullets, 2);                          // one ammunition crate
@@ -130,7 +130,7 @@ TEST_F(TankSceneTest, DrivingRecyclesTheRoadAndTrafficAndTheTanksContactsReachTh
 
 TEST_F(TankSceneTest, AtTheTenMinutePaceTheRoadStillRunsUnderTheTank) {
     open(0);
-    tankt_main_cont& run = *tankt_main_cont::instance;
+    tankRunController& run = *tankRunController::instance;
     run.c_tank->health = 1e9f;  // rams what comes and keeps going
     const float pace = run.c_envi->speed + 120.f;  // one step every five seconds for ten minutes
     int uncovered = 0;

@@ -15,15 +15,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiTypes.h"
-#include "game/missions/destuctions.h"
+#include "game/missions/tankRunWrecks.h"
 #include "game/missions/missionLinks.h"
 #include "game/modes/particlesController.h"
 #include "game/modes/registerTankTypes.h"
-#include "game/modes/tankt_controller.h"
-#include "game/modes/tankt_env_move.h"
-#include "game/modes/tankt_main_cont.h"
-#include "game/modes/tankt_traffic.h"
-#include "game/modes/tankt_ui_cont.h"
+#include "game/modes/tankRunTank.h"
+#include "game/modes/tankRunRoad.h"
+#include "game/modes/tankRunController.h"
+#include "game/modes/tankRunTraffic.h"
+#include "game/modes/tankRunControls.h"
 #include "game/play/playTesting.h"
 
 namespace cf::tanktest {
@@ -99,11 +99,11 @@ protected:
     }
     // Loads the run with item `item` selected (sub-mode item + 1) and confirms the objective.
     void openRun(int item = 0) {
-        playerPrefz::setCurrentITEM(item);
+        playerProgress::setCurrentITEM(item);
         loadLevel(1, tankObjects());
         ui().OK_gameplayStart();
         frames(1);
-        ASSERT_TRUE(tankt_main_cont::instance);
+        ASSERT_TRUE(tankRunController::instance);
     }
     // Presses a virtual button for one frame (it is seen as "went down" in the next frame).
     void tap(const std::string& button) {
@@ -111,11 +111,11 @@ protected:
         frames(2);
     }
 
-    tankt_main_cont& run() { return *tankt_main_cont::instance; }
-    tankt_controller& tank() { return *run().c_tank; }
-    tankt_env_move& road() { return *run().c_envi; }
-    tankt_traffic& traffic() { return *run().c_traffic; }
-    tankt_ui_cont& controls() { return *run().c_ui; }
+    tankRunController& run() { return *tankRunController::instance; }
+    tankRunTank& tank() { return *run().c_tank; }
+    tankRunRoad& road() { return *run().c_envi; }
+    tankRunTraffic& traffic() { return *run().c_traffic; }
+    tankRunControls& controls() { return *run().c_ui; }
     Transform& vehicle(const std::string& name) { return obj(name).transform(); }
     float fov() { return obj("Cam").getComponent<Camera>()->fieldOfView; }
     float cash() { return static_cast<float>(cashHandler::instance->thisSessionCash); }

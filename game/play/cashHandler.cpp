@@ -7,7 +7,7 @@
 #include "engine/core/Reflector.h"
 #include "engine/json/Value.h"
 #include "engine/ui/Text.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 
@@ -27,7 +27,7 @@ void cashHandler::refresh() {
     if (myCash) myCash->text = std::to_string(thisSessionCash);
 }
 
-void cashHandler::addAllCash() { playerPrefz::addCash(thisSessionCash); }
+void cashHandler::addAllCash() { playerProgress::addCash(thisSessionCash); }
 
 void cashHandler::snapshot(json::Value& out) const { out.set("thisSessionCash", thisSessionCash); }
 

@@ -21,8 +21,8 @@
 #include "game/play/oneShotAudio.h"
 #include "game/play/soundManager.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -49,21 +49,21 @@ Routine failAfter(Ref<gameController> self, float seconds, failiures condition) 
 
 void gameController::awake() {
     createdAt_ = Time::timeAsDouble();
-    if (playerPrefz::getCurrentLevel(MODE_LEVELS) <= 0) playerPrefz::setCurrentLevel(MODE_LEVELS, 1);
+    if (playerProgress::getCurrentLevel(MODE_LEVELS) <= 0) playerProgress::setCurrentLevel(MODE_LEVELS, 1);
     TolmoFacade::HideSplashOverlay();
     // A second controller (a scene with two) removes its object but still sets the level up.
     if (!instance) instance = this;
     else if (instance.get() != this) GameObject::destroy(gameObject());
 
     all_static_zero();
-    currentLevel = playerPrefz::getCurrentLevel(MODE_LEVELS);
+    currentLevel = playerProgress::getCurrentLevel(MODE_LEVELS);
     if (const levelData* row = levelRow()) {
         timeController::time = static_cast<float>(row->time);
         if (ui_controller && ui_controller->objectiveText) ui_controller->objectiveText->text = row->description;
-        statics_::levelObjective = row->description;
+        gameGlobals::levelObjective = row->description;
     }
     if (levels_objs_toActive) levels_obj_set();
-    pauseDelegate += [this](bool paused) { example(paused); };
+    pauseDelegate += [this](bool paused) { onPauseChanged(paused); };
 }
 
 const gameController::levelData* gameController::levelRow() const {
@@ -80,28 +80,28 @@ void gameController::all_static_zero() {
     GamePlayOver = false;
     enemyKilled = 0;
     enemyTotal = 100;
-    statics_::GAMEPLAY_STARTED = false;
+    gameGlobals::GAMEPLAY_STARTED = false;
 }
 
 void gameController::levels_obj_set() {
     if (!levels_objs_toActive) return;
-    statics_::oneTrueAmongAll(levels_objs_toActive->transform(), currentLevel - 1);
+    gameGlobals::oneTrueAmongAll(levels_objs_toActive->transform(), currentLevel - 1);
 }
 
 void gameController::start() { startCoroutine(startRoutine()); }
 
 Routine gameController::startRoutine() {
     Application::setTargetFrameRate(300);
-    init1();
+    startLevelMusic();
     // The 0.01 s count from the level's creation, like the objective panel's: that panel then
     // nearly stops time, and a wait begun a frame later would last for many minutes.
     if (const double left = createdAt_ + 0.01 - Time::timeAsDouble(); left > 0)
         co_await waitSeconds(static_cast<float>(left));
-    TolmoFacade::LogEvent(TolmoAnalyticsEvent::LevelPlay, playerPrefz::getCurrentLevel(MODE_LEVELS));
+    TolmoFacade::LogEvent(TolmoAnalyticsEvent::LevelPlay, playerProgress::getCurrentLevel(MODE_LEVELS));
 }
 
-void gameController::init1() {
-    if (statics_::music) {
+void gameController::startLevelMusic() {
+    if (gameGlobals::music) {
         if (bgSound) {
             bgSound->setLoop(true);
             bgSound->play();
@@ -132,8 +132,8 @@ void gameController::LevelPassed() {
     // reward and its session count, nor the other way round.
     const PlayerPrefs::Batch result;
     // Replaying an older level never changes the open count.
-    if (currentLevel >= playerPrefz::getOpenLevels()) playerPrefz::setOpenLevels(currentLevel + 1);
-    playerPrefz::addCash(passReward(currentLevel));
+    if (currentLevel >= playerProgress::getOpenLevels()) playerProgress::setOpenLevels(currentLevel + 1);
+    playerProgress::addCash(passReward(currentLevel));
     gpEndCommon(true);
 }
 
@@ -149,7 +149,7 @@ void gameController::invokePass() {
 // Fail
 
 void gameController::LevelFailed() { LevelFailed(failiures::timeFail); }
-void gameController::LevelFailedOLD() { LevelFailed(failiures::timeFail); }
+void gameController::levelFailedOnTime() { LevelFailed(failiures::timeFail); }
 
 void gameController::LevelFailed(failiures condition) {
     if (GamePlayOver) return;
@@ -261,13 +261,13 @@ void gameController::resumeFromVideo() {
 
 void gameController::gpEndCommon(bool val) {
     invoke("muteAListener", 1.f);
-    const std::string name = "mode_" + std::to_string(playerPrefz::getCurrentITEM() + 1) + "_session_" +
-                             std::to_string(playerPrefz::getSession(1));
+    const std::string name = "mode_" + std::to_string(playerProgress::getCurrentITEM() + 1) + "_session_" +
+                             std::to_string(playerProgress::getSession(1));
     Log::info(name);
     TolmoFacade::LogEvent(name);
-    playerPrefz::addSession(1);
+    playerProgress::addSession(1);
     TolmoFacade::ShowInterstitial(PlaceholderName::GamePlayComplete);
-    if (val && playerPrefz::getSession(1) % 3 == 0 && rateUsPanel) rateUsPanel->setActive(true);
+    if (val && playerProgress::getSession(1) % 3 == 0 && rateUsPanel) rateUsPanel->setActive(true);
 }
 
 void gameController::commonGamePlayOver() {
@@ -285,9 +285,9 @@ std::string gameController::highScoreEventName(int n, float d) {
 void gameController::highScores1() {
     auto& tank = levelLinks::tankRun();
     if (!tank || !tank->distanceMeters) return;
-    const int n = playerPrefz::getCurrentITEM() + 1;
+    const int n = playerProgress::getCurrentITEM() + 1;
     const float d = tank->distanceMeters();
-    if (d > playerPrefz::getHIGHSCOREf(n)) playerPrefz::setHIGHSCOREf(n, d);
+    if (d > playerProgress::getHIGHSCOREf(n)) playerProgress::setHIGHSCOREf(n, d);
     const std::string name = highScoreEventName(n, d);
     Log::info(name);
     TolmoFacade::LogEvent(name);
@@ -300,10 +300,10 @@ void gameController::playJingle(std::size_t index) const {
     if (index < soundsList.size() && soundsList[index]) playClipAtPoint(soundsList[index].shared(), mainCameraPosition());
 }
 
-void gameController::rateButtonYes() { statics_::rateUsS(); }
+void gameController::rateButtonYes() { gameGlobals::rateUsS(); }
 
 void gameController::playButtonSound() {
-    if (statics_::sound && buttonSound) buttonSound->play();
+    if (gameGlobals::sound && buttonSound) buttonSound->play();
 }
 
 void gameController::soundLow() {
@@ -326,7 +326,7 @@ void gameController::setPosition(Ref<Transform> t) {
         return;
     }
     Log::info("setPos" + t->gameObject().name());
-    if (currentPlayer) statics_::posRotSet(currentPlayer->transform(), *t);
+    if (currentPlayer) gameGlobals::posRotSet(currentPlayer->transform(), *t);
 }
 
 void gameController::snapshot(json::Value& out) const {
@@ -366,7 +366,7 @@ void gameController::reflect(Reflector<gameController>& r) {
         .method("invokePass", &gameController::invokePass)
         .method<void>("LevelFailed", &gameController::LevelFailed)
         .method<failiures>("LevelFailed", &gameController::LevelFailed)
-        .method("LevelFailedOLD", &gameController::LevelFailedOLD)
+        .method("LevelFailedOLD", &gameController::levelFailedOnTime)
         .method("LevelFailed_watchVideo", &gameController::LevelFailed_watchVideo)
         .method("watchVideoTime", &gameController::watchVideoTime)
         .method("watchVideoCancelButton", &gameController::watchVideoCancelButton)
@@ -382,10 +382,10 @@ void gameController::reflect(Reflector<gameController>& r) {
         .method("highScores1", &gameController::highScores1)
         .method("gpEndCommon", &gameController::gpEndCommon)
         .method("commonGamePlayOver", &gameController::commonGamePlayOver)
-        .method("init1", &gameController::init1)
+        .method("init1", &gameController::startLevelMusic)
         .method("levels_obj_set", &gameController::levels_obj_set)
         .method("all_static_zero", &gameController::all_static_zero)
-        .method("example", &gameController::example);
+        .method("example", &gameController::onPauseChanged);
 }
 
 }  // namespace cf

@@ -90,7 +90,7 @@ public:
     void LevelPassed_delay(float time1);
     void invokePass();
     void LevelFailed();
-    void LevelFailedOLD();
+    void levelFailedOnTime();  // LevelFailed(timeFail); scenes call it as "LevelFailedOLD"
     void LevelFailed(failiures condition);
     // Routines for the caller to start on its own component.
     Routine delayGameOver(float time1, failiures conditon);
@@ -113,10 +113,10 @@ public:
     void highScores1();
     void gpEndCommon(bool val);
     void commonGamePlayOver();
-    void init1();
+    void startLevelMusic();  // "init1" in scenes: the level's music, or silence with music off
     void levels_obj_set();
     void all_static_zero();
-    void example(bool) {}
+    void onPauseChanged(bool) {}  // "example": hears every pause and resume, does nothing yet
 
     int level() const { return currentLevel; }
     const std::string& failText() const { return textFail; }

@@ -29,17 +29,17 @@ TEST_F(LevelTest, CreationReadsTheStoredLevelAndSeedsTimerAndObjective) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         PlayerPrefs::deleteAll();
-        if (c.stored != 0) playerPrefz::setCurrentLevel(1, c.stored);
-        statics_::GAMEPLAY_STARTED = true;
+        if (c.stored != 0) playerProgress::setCurrentLevel(1, c.stored);
+        gameGlobals::GAMEPLAY_STARTED = true;
         gameController::GamePlayOver = true;
         loadLevel(0);
-        EXPECT_EQ(playerPrefz::getCurrentLevel(1), c.level);
+        EXPECT_EQ(playerProgress::getCurrentLevel(1), c.level);
         EXPECT_EQ(gc().level(), c.level);
         EXPECT_FLOAT_EQ(timeController::time, c.time);
         EXPECT_FALSE(timeController::instance->start) << "the countdown waits for a mode";
         EXPECT_EQ(text("ObjectiveText"), c.objective);
-        EXPECT_EQ(statics_::levelObjective, c.objective);
-        EXPECT_FALSE(statics_::GAMEPLAY_STARTED);
+        EXPECT_EQ(gameGlobals::levelObjective, c.objective);
+        EXPECT_FALSE(gameGlobals::GAMEPLAY_STARTED);
         EXPECT_FALSE(gameController::GamePlayOver);
         EXPECT_EQ(gc().enemyTotal, 100);
     }
@@ -54,7 +54,7 @@ TEST_F(LevelTest, StartPlaysTheMusicAndRaisesTheFrameRate) {
 }
 
 TEST_F(LevelTest, MusicSwitchedOffSilencesTheLevel) {
-    statics_::music = false;
+    gameGlobals::music = false;
     loadLevel(1);
     EXPECT_FALSE(gc().bgSound->enabled());
     EXPECT_FALSE(gc().bgSound->isPlaying());
@@ -79,12 +79,12 @@ TEST_F(LevelTest, PassUnlocksTheNextLevelOnlyFromTheFrontAndPaysByLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         PlayerPrefs::deleteAll();
-        playerPrefz::setOpenLevels(c.openBefore);
-        playerPrefz::setCash(c.cashBefore);
+        playerProgress::setOpenLevels(c.openBefore);
+        playerProgress::setCash(c.cashBefore);
         startLevel(c.level);
         gc().LevelPassed();
-        EXPECT_EQ(playerPrefz::getOpenLevels(), c.openAfter);
-        EXPECT_EQ(playerPrefz::getCash(), c.cashAfter);
+        EXPECT_EQ(playerProgress::getOpenLevels(), c.openAfter);
+        EXPECT_EQ(playerProgress::getCash(), c.cashAfter);
     }
     EXPECT_EQ(gameController::passReward(10), 1200);
 }
@@ -105,8 +105,8 @@ TEST_F(LevelTest, PassShowsThePassPanelAndEndsTheLevelOnce) {
     gc().LevelPassed();
     gc().LevelFailed(failiures::healthFail);
     gc().LevelFailed_watchVideo();
-    EXPECT_EQ(playerPrefz::getCash(), 400);
-    EXPECT_EQ(playerPrefz::getSession(1), 1);
+    EXPECT_EQ(playerProgress::getCash(), 400);
+    EXPECT_EQ(playerProgress::getSession(1), 1);
     EXPECT_EQ(activePanel(), 1);
     EXPECT_EQ(ads->count(PlaceholderName::GamePlayComplete), 1);
 }
@@ -125,14 +125,14 @@ TEST_F(LevelTest, SessionsAreNamedByModeAndEveryThirdPassOpensTheRateUsPrompt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlayerPrefs::deleteAll();
-        playerPrefz::setSession(1, c.sessionsBefore);
-        playerPrefz::setCurrentITEM(c.item);
+        playerProgress::setSession(1, c.sessionsBefore);
+        playerProgress::setCurrentITEM(c.item);
         startLevel(1);
         auto log = Log::capture();
         if (c.pass) gc().LevelPassed();
         else gc().LevelFailed();
         EXPECT_TRUE(log.contains(std::string("I ") + c.name));
-        EXPECT_EQ(playerPrefz::getSession(1), c.sessionsBefore + 1);
+        EXPECT_EQ(playerProgress::getSession(1), c.sessionsBefore + 1);
         EXPECT_EQ(obj("RateUsPanel").activeSelf(), c.rateUs);
         EXPECT_EQ(ads->count(PlaceholderName::GamePlayComplete), 1);
     }
@@ -163,7 +163,7 @@ TEST_F(LevelTest, FailPicksThePanelByKind) {
         EXPECT_TRUE(gameController::GamePlayOver);
         EXPECT_FLOAT_EQ(Time::timeScale(), 0.001f);
         EXPECT_TRUE(gc().isInvoking("muteAListener"));
-        EXPECT_EQ(playerPrefz::getSession(1), 1) << "every end closes the session";
+        EXPECT_EQ(playerProgress::getSession(1), 1) << "every end closes the session";
         EXPECT_FALSE(obj("RateUsPanel").activeSelf());
     }
 }
@@ -214,7 +214,7 @@ TEST_F(LevelTest, ScheduledAndMessagedPasses) {
     auto log = Log::capture();
     gc().invokePass();
     EXPECT_EQ(activePanel(), 1);
-    EXPECT_EQ(playerPrefz::getOpenLevels(), 2);
+    EXPECT_EQ(playerProgress::getOpenLevels(), 2);
     // The player object has nobody to answer the message.
     EXPECT_EQ(log.errorCount(), 1) << ::testing::PrintToString(log.lines());
 }
@@ -265,17 +265,17 @@ TEST_F(LevelTest, BestDistanceNames) {
 }
 
 TEST_F(LevelTest, TheBestDistanceIsKeptOnlyWhenBeaten) {
-    playerPrefz::setCurrentITEM(2);
+    playerProgress::setCurrentITEM(2);
     startLevel(1);
     float distance = 650.f;
     levelLinks::tankRun() = tankRunLink{[&distance] { return distance; }, nullptr};
     auto log = Log::capture();
     gc().highScores1();
-    EXPECT_FLOAT_EQ(playerPrefz::getHIGHSCOREf(3), 650.f);
+    EXPECT_FLOAT_EQ(playerProgress::getHIGHSCOREf(3), 650.f);
     EXPECT_TRUE(log.contains("I mode_3_highScore_500"));
     distance = 120.f;
     gc().highScores1();
-    EXPECT_FLOAT_EQ(playerPrefz::getHIGHSCOREf(3), 650.f);
+    EXPECT_FLOAT_EQ(playerProgress::getHIGHSCOREf(3), 650.f);
     EXPECT_TRUE(log.contains("I mode_3_highScore_100"));
 
     // Without a tank run there is nothing to record.
@@ -309,12 +309,12 @@ TEST_F(ContinueOffer, CountsDownInRealSecondsWhileTimeIsAlmostStopped) {
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
     EXPECT_EQ(activePanel(), 4);
-    EXPECT_EQ(playerPrefz::getSession(1), 0);
+    EXPECT_EQ(playerProgress::getSession(1), 0);
 
     // Waited out: the final fail, with the score panel.
     realSeconds(1.1);
     EXPECT_EQ(activePanel(), 2);
-    EXPECT_EQ(playerPrefz::getSession(1), 1);
+    EXPECT_EQ(playerProgress::getSession(1), 1);
     EXPECT_EQ(ads->count(PlaceholderName::GamePlayComplete), 1);
     EXPECT_FALSE(gc().bgSound->isPlaying());
 }
@@ -348,12 +348,12 @@ TEST_F(ContinueOffer, ARewardResumesTheLevelWithAFullTank) {
     // The countdown running out later leaves the resumed level alone.
     realSeconds(6.0);
     EXPECT_FALSE(gameController::GamePlayOver);
-    EXPECT_EQ(playerPrefz::getSession(1), 0);
+    EXPECT_EQ(playerProgress::getSession(1), 0);
 
     // The offer is made once per level: the next expiry is the final fail.
     gc().LevelFailed_watchVideo();
     EXPECT_EQ(activePanel(), 2);
-    EXPECT_EQ(playerPrefz::getSession(1), 1);
+    EXPECT_EQ(playerProgress::getSession(1), 1);
 }
 
 TEST_F(ContinueOffer, DecliningFailsOnceEvenWhenTheCountdownEndsAfterwards) {
@@ -361,9 +361,9 @@ TEST_F(ContinueOffer, DecliningFailsOnceEvenWhenTheCountdownEndsAfterwards) {
     gc().watchVideoCancelButton();
     EXPECT_EQ(activePanel(), 2);
     EXPECT_TRUE(gameController::GamePlayOver);
-    EXPECT_EQ(playerPrefz::getSession(1), 1);
+    EXPECT_EQ(playerProgress::getSession(1), 1);
     realSeconds(7.0);
-    EXPECT_EQ(playerPrefz::getSession(1), 1);
+    EXPECT_EQ(playerProgress::getSession(1), 1);
     EXPECT_EQ(ads->count(PlaceholderName::GamePlayComplete), 1);
 }
 
@@ -390,8 +390,8 @@ TEST_F(ContinueOffer, TheFinalFailBanksTheSessionCashAndShowsTheTankScore) {
     EXPECT_EQ(text("Coll1"), "Distance Covered: 123m");
     EXPECT_EQ(text("Coll2"), "Best Distance Covered: 123m");
     EXPECT_EQ(text("Coll3"), "Coins: 120");
-    EXPECT_EQ(playerPrefz::getCash(), 120);
-    EXPECT_FLOAT_EQ(playerPrefz::getHIGHSCOREf(1), 123.9f);
+    EXPECT_EQ(playerProgress::getCash(), 120);
+    EXPECT_FLOAT_EQ(playerProgress::getHIGHSCOREf(1), 123.9f);
 }
 
 }  // namespace

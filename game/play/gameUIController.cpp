@@ -16,8 +16,8 @@
 #include "game/play/gameController.h"
 #include "game/play/levelLinks.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/plugins/TolmoFacade.h"
 
 namespace cf {
@@ -82,7 +82,7 @@ void gameUIController::backOneStep() {
         return;
     }
     if (objectivePanel && objectivePanel->activeInHierarchy()) {
-        changeScene(statics_::scene_number_levelSelection);
+        changeScene(gameGlobals::scene_number_levelSelection);
         return;
     }
     const Transform* pause = panels && orderPause >= 0 && orderPause < panels->transform().childCount()
@@ -105,7 +105,7 @@ Routine gameUIController::objectiveRoutine() {
     co_await waitSeconds(0.01f);
     setActive(loadingImg, false);
     // That level opens with its cutscene, whose close shows the objective.
-    if (!statics_::startCutscene1 && playerPrefz::getCurrentLevel(1) == kCutsceneLevel) co_return;
+    if (!gameGlobals::startCutscene1 && playerProgress::getCurrentLevel(1) == kCutsceneLevel) co_return;
     Time::setTimeScale(kObjectiveAtStart);
     setActive(objectivePanel, true);
     hideControls();
@@ -135,22 +135,22 @@ void gameUIController::resumeButton() {
     levelLinks::bannerBar(true);
 }
 
-void gameUIController::restartButton() { changeScene(statics_::scene_number_gamePlay); }
+void gameUIController::restartButton() { changeScene(gameGlobals::scene_number_gamePlay); }
 
-void gameUIController::mainMenuButton() { changeScene(statics_::scene_number_mainMenu); }
+void gameUIController::mainMenuButton() { changeScene(gameGlobals::scene_number_mainMenu); }
 
 void gameUIController::nextLevelButton() {
     // On the last level the button replays it.
-    const int level = playerPrefz::getCurrentLevel(1);
-    if (level < statics_::totalLevels) playerPrefz::setCurrentLevel(1, level + 1);
-    changeScene(statics_::scene_number_gamePlay);
+    const int level = playerProgress::getCurrentLevel(1);
+    if (level < gameGlobals::totalLevels) playerProgress::setCurrentLevel(1, level + 1);
+    changeScene(gameGlobals::scene_number_gamePlay);
 }
 
 void gameUIController::OK_gameplayStart() {
     setActive(objectivePanel, false);
     Time::setTimeScale(kPlaying);
     resumeButton();
-    statics_::GAMEPLAY_STARTED = true;
+    gameGlobals::GAMEPLAY_STARTED = true;
 }
 
 void gameUIController::showObjectiveQues() {
@@ -163,7 +163,7 @@ void gameUIController::showObjectiveQues() {
 }
 
 void gameUIController::autoFireF2(bool bVal) {
-    statics_::AUTO_FIRE = bVal;
+    gameGlobals::AUTO_FIRE = bVal;
     setActive(fireButton, !bVal);
     if (autoFireButton)
         if (Image* img = autoFireButton->getComponent<Image>()) img->sprite = bVal ? autoFire1 : autoFire2;
@@ -182,7 +182,7 @@ void gameUIController::openWorld_missionFailed() { openWorld_missionComplete(); 
 // Panels and controls
 
 void gameUIController::hideShowPanels(int num) {
-    if (panels) statics_::oneTrueAmongAll(panels->transform(), num);
+    if (panels) gameGlobals::oneTrueAmongAll(panels->transform(), num);
 }
 
 void gameUIController::hideControls() {
@@ -252,7 +252,7 @@ void gameUIController::Fail_score() {
     hideShowPanels(orderFail);
     if (auto& tank = levelLinks::tankRun(); tank && tank->distanceMeters) {
         setText(TextColl1, "Distance Covered: " + std::to_string(static_cast<int>(tank->distanceMeters())) + "m");
-        const float best = playerPrefz::getHIGHSCOREf(playerPrefz::getCurrentITEM() + 1);
+        const float best = playerProgress::getHIGHSCOREf(playerProgress::getCurrentITEM() + 1);
         setText(TextColl2, "Best Distance Covered: " + std::to_string(static_cast<int>(best)) + "m");
     }
     if (cashHandler* cash = cashHandler::instance.get()) {
@@ -298,7 +298,7 @@ void gameUIController::startingCutsceneOn() {
 void gameUIController::startingCutsceneClose() {
     setActive(sCutscene1, false);
     afterCutsceneOverwrite.invoke();
-    statics_::startCutscene1 = true;
+    gameGlobals::startCutscene1 = true;
     Time::setTimeScale(kObjectiveAtStart);
     setActive(objectivePanel, true);
     hideControls();

@@ -22,19 +22,19 @@ TEST_F(LevelTest, TheObjectivePanelOpensAtStartWithTimeAlmostStopped) {
     EXPECT_FALSE(obj("Loading").activeSelf());
     EXPECT_FALSE(obj("HUD").activeSelf());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
-    EXPECT_FALSE(statics_::GAMEPLAY_STARTED);
+    EXPECT_FALSE(gameGlobals::GAMEPLAY_STARTED);
 
     ui().OK_gameplayStart();
     EXPECT_FALSE(obj("ObjectivePanel").activeSelf());
     EXPECT_TRUE(obj("HUD").activeSelf());
     EXPECT_EQ(activePanel(), -1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
-    EXPECT_TRUE(statics_::GAMEPLAY_STARTED);
+    EXPECT_TRUE(gameGlobals::GAMEPLAY_STARTED);
 }
 
 TEST_F(LevelTest, TheCutsceneLevelWaitsForItsCutsceneBeforeTheObjective) {
-    statics_::startCutscene1 = false;
-    playerPrefz::setCurrentLevel(1, 100);
+    gameGlobals::startCutscene1 = false;
+    playerProgress::setCurrentLevel(1, 100);
     loadLevel(0);
     EXPECT_FALSE(obj("ObjectivePanel").activeSelf());
     EXPECT_FALSE(obj("Loading").activeSelf());
@@ -42,7 +42,7 @@ TEST_F(LevelTest, TheCutsceneLevelWaitsForItsCutsceneBeforeTheObjective) {
     ui().startingCutsceneOn();
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
     ui().startingCutsceneClose();
-    EXPECT_TRUE(statics_::startCutscene1);
+    EXPECT_TRUE(gameGlobals::startCutscene1);
     EXPECT_TRUE(obj("ObjectivePanel").activeSelf());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
 
@@ -175,7 +175,7 @@ TEST_F(LevelTest, SceneButtonsLoadByBuildIndexAtTimeScaleOne) {
         ui().callMethod(c.button);
         EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
         EXPECT_TRUE(obj("Loading").activeSelf());
-        EXPECT_EQ(playerPrefz::getCurrentLevel(1), c.levelAfter);
+        EXPECT_EQ(playerProgress::getCurrentLevel(1), c.levelAfter);
         frames(1);
         EXPECT_EQ(engine.scenes().activeScene().name(), c.scene);
     }
@@ -243,11 +243,11 @@ TEST_F(LevelTest, AutoFireHidesTheFireButtonAndSwapsThePicture) {
     ui().autoFire2 = AssetRef<Sprite>("sprites/off.png", nullptr);
 
     ui().autoFireF2(true);
-    EXPECT_TRUE(statics_::AUTO_FIRE);
+    EXPECT_TRUE(gameGlobals::AUTO_FIRE);
     EXPECT_FALSE(fire.activeSelf());
     EXPECT_EQ(toggle.getComponent<Image>()->sprite.path(), "sprites/on.png");
     ui().autoFireF2(false);
-    EXPECT_FALSE(statics_::AUTO_FIRE);
+    EXPECT_FALSE(gameGlobals::AUTO_FIRE);
     EXPECT_TRUE(fire.activeSelf());
     EXPECT_EQ(toggle.getComponent<Image>()->sprite.path(), "sprites/off.png");
 }
@@ -266,7 +266,7 @@ TEST_F(LevelTest, ANegativeCountdownDeclinesAtOnce) {
     ui().total_vc_seconds = -1;
     gc().LevelFailed_watchVideo();
     EXPECT_EQ(activePanel(), 2) << "straight to the final fail";
-    EXPECT_EQ(playerPrefz::getSession(1), 1);
+    EXPECT_EQ(playerProgress::getSession(1), 1);
 }
 
 }  // namespace

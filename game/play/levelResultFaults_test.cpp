@@ -57,9 +57,9 @@ TEST_F(LevelTest, ALevelsResultIsWholeOrAbsentAtEveryCrashAndErrorPointOfItsSave
             SCOPED_TRACE(std::string(name) + " at point " + std::to_string(at));
             const testing::TempDir dir;
             PlayerPrefs::open(dir.path());
-            playerPrefz::setOpenLevels(3);
-            playerPrefz::setCash(100);
-            playerPrefz::setSession(1, 2);
+            playerProgress::setOpenLevels(3);
+            playerProgress::setCash(100);
+            playerProgress::setSession(1, 2);
             startLevel(3);
             {
                 const Log::Capture quiet;
@@ -67,9 +67,9 @@ TEST_F(LevelTest, ALevelsResultIsWholeOrAbsentAtEveryCrashAndErrorPointOfItsSave
                 gc().LevelPassed();
             }
             // Whatever the disk did, the game goes on with the whole result.
-            EXPECT_EQ(playerPrefz::getOpenLevels(), 4);
-            EXPECT_EQ(playerPrefz::getCash(), 600);
-            EXPECT_EQ(playerPrefz::getSession(1), 3);
+            EXPECT_EQ(playerProgress::getOpenLevels(), 4);
+            EXPECT_EQ(playerProgress::getCash(), 600);
+            EXPECT_EQ(playerProgress::getSession(1), 3);
             const bool fired = disk.fired();
             if (fault != Fault::Crash) {
                 disk.disarm();
@@ -105,7 +105,7 @@ TEST_F(LevelTest, AFullDiskAtTheLevelsEndKeepsTheGameGoingWithItsResult) {
     FaultyFiles& disk = FaultyFiles::install();
     const testing::TempDir dir;
     PlayerPrefs::open(dir.path());
-    playerPrefz::setOpenLevels(2);
+    playerProgress::setOpenLevels(2);
     startLevel(2);
     const Log::Capture log;
     disk.arm(Fault::DiskFull, 1);
@@ -115,9 +115,9 @@ TEST_F(LevelTest, AFullDiskAtTheLevelsEndKeepsTheGameGoingWithItsResult) {
     const auto lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("E prefs: cannot save"); }))
         << ::testing::PrintToString(lines);
-    EXPECT_EQ(playerPrefz::getOpenLevels(), 3);
-    playerPrefz::setCurrentLevel(1, 3);
-    EXPECT_EQ(playerPrefz::getCurrentLevel(1), 3) << "the level chosen is the level loaded";
+    EXPECT_EQ(playerProgress::getOpenLevels(), 3);
+    playerProgress::setCurrentLevel(1, 3);
+    EXPECT_EQ(playerProgress::getCurrentLevel(1), 3) << "the level chosen is the level loaded";
     disk.disarm();
     PlayerPrefs::save();
     EXPECT_FALSE(PlayerPrefs::hasUnsaved());

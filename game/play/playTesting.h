@@ -29,8 +29,8 @@
 #include "game/play/registerPlayTypes.h"
 #include "game/play/soundManager.h"
 #include "game/play/timeController.h"
-#include "game/progress/playerPrefz.h"
-#include "game/progress/statics_.h"
+#include "game/progress/playerProgress.h"
+#include "game/progress/gameGlobals.h"
 #include "suite/plugins/TolmoAdsService.h"
 
 namespace cf::playtest {
@@ -144,7 +144,7 @@ protected:
     // Loads the scene with the stored level `level` (nothing stored when 0 or less) and runs the
     // first frames, up to the objective panel.
     void loadLevel(int level, const std::string& extra = "") {
-        if (level > 0) playerPrefz::setCurrentLevel(1, level);
+        if (level > 0) playerProgress::setCurrentLevel(1, level);
         engine.scenes().loadSceneTextNow(levelScene(extra), "level.json");
         ads = GameObject::create("Ads").addComponent<LevelAdsRecorder>();
         frames(3);

@@ -17,7 +17,8 @@ public:
     // Below this the level is out of time: expiry comes 0.1 s early on purpose.
     static constexpr float kExpiry = 0.1f;
 
-    // Seeded by the level controller at level creation; kept across scenes until the next seed.
+    // Seeded by the level controller at level creation; kept across scenes until the next seed,
+    // on purpose: a level without a row in the level table keeps the last limit (and says so).
     static inline float time = 100.f;
     static inline int timeI = 100;  // `time` truncated toward zero, what the HUD shows
     static inline SceneSingleton<timeController> instance;

@@ -133,11 +133,11 @@ TEST_F(LevelTest, AfterAContinueTheTankCanRunDryAgainIntoTheFinalFail) {
     for (int i = 0; i < 3; ++i) step(engine);
     EXPECT_TRUE(fuel.once);
     EXPECT_EQ(activePanel(), 2);
-    EXPECT_EQ(playerPrefz::getSession(1), 1);
+    EXPECT_EQ(playerProgress::getSession(1), 1);
 }
 
 TEST_F(LevelTest, CashCountsTheLevelAndBanksOnRequest) {
-    playerPrefz::setCash(40);
+    playerProgress::setCash(40);
     startLevel(1);
     cashHandler& cash = *cashHandler::instance;
     EXPECT_EQ(text("CashText"), "0") << "shown at creation";
@@ -145,12 +145,12 @@ TEST_F(LevelTest, CashCountsTheLevelAndBanksOnRequest) {
     cash.addCash(50);
     EXPECT_EQ(text("CashText"), "100");
     cash.addAllCash();
-    EXPECT_EQ(playerPrefz::getCash(), 140);
+    EXPECT_EQ(playerProgress::getCash(), 140);
     EXPECT_EQ(text("CashText"), "100");
     EXPECT_EQ(cash.thisSessionCash, 100);
     // The level's pass pays its own reward and does not bank the session cash.
     gc().LevelPassed();
-    EXPECT_EQ(playerPrefz::getCash(), 140 + 300);
+    EXPECT_EQ(playerProgress::getCash(), 140 + 300);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/testing/FaultyFiles.h"
 #include "engine/platform/testing/TempDir.h"
-#include "game/progress/playerPrefz.h"
+#include "game/progress/playerProgress.h"
 
 namespace cf {
 namespace {
@@ -38,7 +38,7 @@ std::string quickCheck(const std::filesystem::path& file) {
 // What a first launch writes: the store is made, then the first-run set-up.
 void firstLaunch(const std::filesystem::path& dir) {
     PlayerPrefs::open(dir);
-    playerPrefz::onceInADevice();
+    playerProgress::onceInADevice();
     PlayerPrefs::close();
 }
 
@@ -73,11 +73,11 @@ TEST(FirstLaunchFaults, EveryCrashAndErrorPointLeavesLevelOneOpenAndTheSetUpWhol
             // The next launch.
             const Log::Capture log;
             PlayerPrefs::open(dir.path());
-            EXPECT_GE(playerPrefz::getOpenLevels(), 1);
+            EXPECT_GE(playerProgress::getOpenLevels(), 1);
             if (PlayerPrefs::hasKey("initOnce")) {
                 EXPECT_TRUE(setUpComplete()) << "the marker is there without all of its set-up";
             }
-            playerPrefz::onceInADevice();
+            playerProgress::onceInADevice();
             EXPECT_TRUE(setUpComplete());
             EXPECT_FALSE(PlayerPrefs::hasUnsaved());
             PlayerPrefs::close();

@@ -191,7 +191,7 @@ TEST_P(AdsHttpErrorTest, FallsBackToThePackagedCopy) {
     EXPECT_EQ(e[1], "E TolmoLogsManager: AdMediationServerController: Package Name: com.brisomar.cityfire.json not Found On Server");
     EXPECT_THAT(log.lines(), Contains(adsLine(std::string("jsonString: ") + kPackagedDoc)));
     EXPECT_EQ(m._tolmoAdNetworkIDS._unityAppID, "from-package");
-    EXPECT_TRUE(m._AllEnabled);
+    EXPECT_TRUE(m.allEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, AdsHttpErrorTest, ::testing::Values(404, 500, 403));
@@ -236,12 +236,12 @@ TEST_P(AdsBadBodyTest, BodyThatIsNotJsonFallsBackToThePackagedCopy) {
     ASSERT_TRUE(TolmoDomains::setConfigBase(server.base()));
     TolmoAdsManager& m = addManager();
     m._tolmoAdNetworkIDS._unityAppID = "scene";
-    m._AllEnabled = true;
+    m.allEnabled = true;
     pumpDownload();
     EXPECT_THAT(log.lines(), Contains("E TolmoLogsManager: GameObject: Error in json response format"));
     EXPECT_THAT(log.lines(), Contains(adsLine(std::string("jsonString: ") + kPackagedDoc)));
     EXPECT_EQ(m._tolmoAdNetworkIDS._unityAppID, "from-package");
-    EXPECT_TRUE(m._AllEnabled);
+    EXPECT_TRUE(m.allEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(NotJsonTruncatedEmpty, AdsBadBodyTest,
@@ -257,9 +257,9 @@ TEST_F(AdsDownloadTest, WrongTypesReadAsMissing) {
     });
     server.start();
     TolmoAdsManager& m = runDownload(server.base());
-    EXPECT_TRUE(m._AllEnabled);
-    EXPECT_FALSE(m._TestMode);
-    EXPECT_FALSE(m._TolmoLogs);  // an array is no flag: logs off
+    EXPECT_TRUE(m.allEnabled);
+    EXPECT_FALSE(m.inTestMode);
+    EXPECT_FALSE(m.tolmoLogs);  // an array is no flag: logs off
     EXPECT_FALSE(m._tolmoAdNetworkIDS._unityAppID.has_value());  // "AdIDs" read as missing: scene ids kept
     EXPECT_FALSE(m._tolmoAdType._tolmoBannerMediation._isEnabled);
     EXPECT_TRUE(m._tolmoAdType._tolmoInterstitialMediation._placeHolder.empty());
@@ -271,7 +271,7 @@ TEST_F(AdsDownloadTest, MissingPackagedCopyAppliesNothing) {
     removePackagedCopy();
     TolmoAdsManager& m = runDownload("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
     EXPECT_THAT(log.lines(), Contains(adsLine("ReadJsonAdsDataFromFile() Ads Json Data Not Found")));
-    EXPECT_FALSE(m._AllEnabled);
+    EXPECT_FALSE(m.allEnabled);
     EXPECT_TRUE(unity->initializations().empty());
 }
 
@@ -279,10 +279,10 @@ TEST_F(AdsDownloadTest, PackagedCopyThatIsNotJsonGivesTheEmptyDefaults) {
     writePackagedCopy("{ not json");
     ASSERT_TRUE(TolmoDomains::setConfigBase("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));
     TolmoAdsManager& m = addManager();
-    m._AllEnabled = true;
+    m.allEnabled = true;
     pumpDownload();
-    EXPECT_FALSE(m._AllEnabled);
-    EXPECT_TRUE(m._TolmoLogs);
+    EXPECT_FALSE(m.allEnabled);
+    EXPECT_TRUE(m.tolmoLogs);
     EXPECT_EQ(m._tolmoAdNetworkIDS._admobAppID, "");
     EXPECT_TRUE(unity->initializations().empty());
 }
@@ -290,9 +290,9 @@ TEST_F(AdsDownloadTest, PackagedCopyThatIsNotJsonGivesTheEmptyDefaults) {
 TEST_F(AdsDownloadTest, TheShippedPackagedCopyTurnsAdsOnInTestMode) {
     Paths::setAssetsDir(std::filesystem::path(CITYFIRE_SOURCE_DIR) / "assets");
     TolmoAdsManager& m = runDownload("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
-    EXPECT_TRUE(m._AllEnabled);
-    EXPECT_TRUE(m._TestMode);
-    EXPECT_TRUE(m._TolmoLogs);
+    EXPECT_TRUE(m.allEnabled);
+    EXPECT_TRUE(m.inTestMode);
+    EXPECT_TRUE(m.tolmoLogs);
     EXPECT_EQ(m._tolmoAdType._tolmoInterstitialMediation._placeHolder.size(), 13u);
     EXPECT_EQ(m._tolmoAdType._tolmoRewardedMediation._placeHolder.size(), 7u);
     EXPECT_THAT(admob->initializedAppIds(), Contains("ca-app-pub-3940256099942544~3347511713"));

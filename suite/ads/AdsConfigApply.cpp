@@ -45,12 +45,12 @@ TolmoAdNetworkIDS readAdIds(const json::Value& ids) {
     r._fbBannerID = ids.getText(K::KEY_FBBannerID);
     r._fbInterID = ids.getText(K::KEY_FBInterID);
     r._fbRewardedID = ids.getText(K::KEY_FBRewardedID);
-    r._ISAPPID = ids.getText(K::KEY_ISAPPID);
-    r._AppLovinSDKKey = ids.getText(K::KEY_AppLovinSDKKey);
-    r._MopubBannerID = ids.getText(K::KEY_MopubBannerID);
-    r._MopubInterstitialID = ids.getText(K::KEY_MopubInterstitialID);
-    r._MopubRewardedID = ids.getText(K::KEY_MopubRewardedID);
-    // "VungleAppID" is never read: _VungleAppID keeps no value.
+    r.isAppID = ids.getText(K::KEY_ISAPPID);
+    r.appLovinSDKKey = ids.getText(K::KEY_AppLovinSDKKey);
+    r.mopubBannerID = ids.getText(K::KEY_MopubBannerID);
+    r.mopubInterstitialID = ids.getText(K::KEY_MopubInterstitialID);
+    r.mopubRewardedID = ids.getText(K::KEY_MopubRewardedID);
+    // "VungleAppID" is never read: vungleAppID keeps no value.
     return r;
 }
 
@@ -88,10 +88,10 @@ TolmoAdNetworkIDS emptyAdIds() {
     TolmoAdNetworkIDS ids;
     for (std::optional<std::string>* id :
          {&ids._admobAppID, &ids._admobBannerID, &ids._admobInterstitialID, &ids._admobRewardedID,
-          &ids._unityAppID, &ids._fbBannerID, &ids._fbInterID, &ids._fbRewardedID, &ids._ISAPPID,
-          &ids._AppLovinSDKKey, &ids._MopubBannerID, &ids._MopubInterstitialID, &ids._MopubRewardedID})
+          &ids._unityAppID, &ids._fbBannerID, &ids._fbInterID, &ids._fbRewardedID, &ids.isAppID,
+          &ids.appLovinSDKKey, &ids.mopubBannerID, &ids.mopubInterstitialID, &ids.mopubRewardedID})
         *id = std::string();
-    return ids;  // _VungleAppID keeps no value
+    return ids;  // vungleAppID keeps no value
 }
 
 TolmoAdType emptyAdType() {

@@ -38,9 +38,9 @@ const json::Value* findObject(const json::Value& doc, std::string_view key);
 // The empty defaults: ads off, log gate open, no placements.
 template <class Settings>
 void applyAdsDefaults(Settings& s) {
-    s._TolmoLogs = true;
-    s._AllEnabled = false;
-    s._TestMode = false;
+    s.tolmoLogs = true;
+    s.allEnabled = false;
+    s.inTestMode = false;
     s._tolmoAdNetworkIDS = emptyAdIds();
     s._tolmoAdType = emptyAdType();
 }
@@ -52,12 +52,12 @@ bool applyAdsDocument(const json::Value& doc, Settings& s, const AdsLogFn& log) 
     const auto info = [&](std::string_view text) { log(AdsLogSource::Manager, false, text); };
 
     if (detail::documentFlag(doc, TolmoConstants::KEY_TolmoLogs)) {
-        s._TolmoLogs = true;
+        s.tolmoLogs = true;
         info("TolmoLogs are enabled From Server Side");
     } else {
         // Written while the gate may still be open; the flag changes afterwards.
         info("TolmoLogs are Disabled From Server Side");
-        s._TolmoLogs = false;
+        s.tolmoLogs = false;
     }
 
     if (!detail::documentFlag(doc, TolmoConstants::KEY_AllEnabled)) {
@@ -65,10 +65,10 @@ bool applyAdsDocument(const json::Value& doc, Settings& s, const AdsLogFn& log) 
         applyAdsDefaults(s);
         return false;
     }
-    s._AllEnabled = true;
+    s.allEnabled = true;
     info("Ads are enabled From Server Side");
 
-    if (detail::hasFlag(doc, TolmoConstants::KEY_TestMode)) s._TestMode = detail::documentFlag(doc, TolmoConstants::KEY_TestMode);
+    if (detail::hasFlag(doc, TolmoConstants::KEY_TestMode)) s.inTestMode = detail::documentFlag(doc, TolmoConstants::KEY_TestMode);
 
     if (const json::Value* ids = detail::findObject(doc, TolmoConstants::KEY_AdIDs))
         s._tolmoAdNetworkIDS = readAdIds(*ids);

@@ -29,7 +29,7 @@ struct GateRecorder {
             std::string line = std::string(err ? "E " : "I ") + "TolmoLogsManager: " +
                                std::string(className(src)) + ": " + std::string(text);
             all.push_back(line);
-            if (settings->_TolmoLogs) printed.push_back(line);
+            if (settings->tolmoLogs) printed.push_back(line);
         };
     }
 };
@@ -44,7 +44,7 @@ struct ApplyFixture : ::testing::Test {
 };
 
 TEST_F(ApplyFixture, FullDocumentReplacesEverythingInDocumentOrder) {
-    s._TolmoLogs = false;
+    s.tolmoLogs = false;
     const bool complete = apply(R"({
       "TolmoLogs": true, "AllEnabled": true, "TestMode": "TRUE",
       "AdIDs": {"AdmobAppID": "ca-app-pub-1~2", "AdmobBannerID": "b", "AdmobInterstitialID": "i",
@@ -57,16 +57,16 @@ TEST_F(ApplyFixture, FullDocumentReplacesEverythingInDocumentOrder) {
             "MainMenuPlay": {"Network": ["Vungle", "Mopub", 7, {"a": 1}]}}},
         "Rewarded": {"placeholder": {"LvlSelectionRewarded": {"Network": ["Unity", "Admob"]}}}}})");
     EXPECT_TRUE(complete);
-    EXPECT_TRUE(s._TolmoLogs);
-    EXPECT_TRUE(s._AllEnabled);
-    EXPECT_TRUE(s._TestMode);
+    EXPECT_TRUE(s.tolmoLogs);
+    EXPECT_TRUE(s.allEnabled);
+    EXPECT_TRUE(s.inTestMode);
 
     const TolmoAdNetworkIDS& ids = s._tolmoAdNetworkIDS;
     EXPECT_EQ(ids._admobAppID, "ca-app-pub-1~2");
     EXPECT_EQ(ids._admobRewardedID, "12345");  // a number is read by its text
     EXPECT_EQ(ids._fbBannerID, "");
     EXPECT_FALSE(ids._fbInterID.has_value());  // missing: no value, not an empty string
-    EXPECT_FALSE(ids._VungleAppID.has_value());  // never read from a document
+    EXPECT_FALSE(ids.vungleAppID.has_value());  // never read from a document
 
     const TolmoBannerMediation& b = s._tolmoAdType._tolmoBannerMediation;
     EXPECT_TRUE(b._isEnabled);
@@ -94,8 +94,8 @@ TEST_F(ApplyFixture, FullDocumentReplacesEverythingInDocumentOrder) {
 TEST_F(ApplyFixture, LogsOffAndAdsOffLeavesGateOpenAndHidesTheDisabledLine) {
     const bool complete = apply(R"({"TolmoLogs": false, "AllEnabled": false})");
     EXPECT_FALSE(complete);
-    EXPECT_TRUE(s._TolmoLogs);  // the empty defaults open it again
-    EXPECT_FALSE(s._AllEnabled);
+    EXPECT_TRUE(s.tolmoLogs);  // the empty defaults open it again
+    EXPECT_FALSE(s.allEnabled);
     // "Disabled" lines: the first printed while the gate was open, the second after it closed.
     EXPECT_EQ(gate.printed, (std::vector<std::string>{
                                 "I TolmoLogsManager: TolmoAdsManager: TolmoLogs are Disabled From Server Side"}));
@@ -110,19 +110,19 @@ TEST_F(ApplyFixture, AllEnabledFlagTexts) {
     for (const Case& c : cases) {
         s = TolmoAdsSettings{};
         apply(std::string(R"({"TolmoLogs": true, "AdType": {}, "AllEnabled": )") + c.value + "}");
-        EXPECT_EQ(s._AllEnabled, c.on) << c.value;
+        EXPECT_EQ(s.allEnabled, c.on) << c.value;
     }
 }
 
 TEST_F(ApplyFixture, DisabledAppliesEmptyDefaults) {
-    s._TestMode = true;
+    s.inTestMode = true;
     s._tolmoAdType._tolmoInterstitialMediation._placeHolder.push_back({P::MainMenuPlay, {N::ADMOB}});
     EXPECT_FALSE(apply(R"({"TolmoLogs": true})"));
-    EXPECT_FALSE(s._AllEnabled);
-    EXPECT_FALSE(s._TestMode);
+    EXPECT_FALSE(s.allEnabled);
+    EXPECT_FALSE(s.inTestMode);
     EXPECT_EQ(s._tolmoAdNetworkIDS._admobAppID, "");
-    EXPECT_EQ(s._tolmoAdNetworkIDS._MopubRewardedID, "");
-    EXPECT_FALSE(s._tolmoAdNetworkIDS._VungleAppID.has_value());
+    EXPECT_EQ(s._tolmoAdNetworkIDS.mopubRewardedID, "");
+    EXPECT_FALSE(s._tolmoAdNetworkIDS.vungleAppID.has_value());
     EXPECT_FALSE(s._tolmoAdType._tolmoBannerMediation._isEnabled);
     EXPECT_EQ(static_cast<int>(s._tolmoAdType._tolmoBannerMediation._size), 0);
     EXPECT_TRUE(s._tolmoAdType._tolmoInterstitialMediation._placeHolder.empty());
@@ -145,8 +145,8 @@ TEST_F(ApplyFixture, MissingOrMistypedAdTypeKeepsPlacementsAndIsNotComplete) {
         s = TolmoAdsSettings{};
         s._tolmoAdType._tolmoInterstitialMediation._placeHolder.push_back({P::MainMenuPlay, {N::ADMOB}});
         EXPECT_FALSE(apply(std::string(R"({"AllEnabled": true, "TestMode": true, "AdIDs": {"UnityAppID": "u"})") + adType + "}"));
-        EXPECT_TRUE(s._AllEnabled);
-        EXPECT_TRUE(s._TestMode);
+        EXPECT_TRUE(s.allEnabled);
+        EXPECT_TRUE(s.inTestMode);
         EXPECT_EQ(s._tolmoAdNetworkIDS._unityAppID, "u");
         EXPECT_EQ(s._tolmoAdType._tolmoInterstitialMediation._placeHolder.size(), 1u) << adType;
     }
@@ -155,13 +155,13 @@ TEST_F(ApplyFixture, MissingOrMistypedAdTypeKeepsPlacementsAndIsNotComplete) {
 TEST_F(ApplyFixture, TestModeMissingOrMistypedKeepsSceneValue) {
     for (const char* tm : {"", R"(, "TestMode": [false])", R"(, "TestMode": {})"}) {
         s = TolmoAdsSettings{};
-        s._TestMode = true;
+        s.inTestMode = true;
         apply(std::string(R"({"AllEnabled": true)") + tm + "}");
-        EXPECT_TRUE(s._TestMode) << tm;
+        EXPECT_TRUE(s.inTestMode) << tm;
     }
-    s._TestMode = true;
+    s.inTestMode = true;
     apply(R"({"AllEnabled": true, "TestMode": "false"})");
-    EXPECT_FALSE(s._TestMode);
+    EXPECT_FALSE(s.inTestMode);
 }
 
 TEST_F(ApplyFixture, MistypedContainersReadAsEmpty) {

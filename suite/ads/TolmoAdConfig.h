@@ -60,12 +60,12 @@ struct TolmoAdNetworkIDS {
     std::optional<std::string> _fbBannerID;
     std::optional<std::string> _fbInterID;
     std::optional<std::string> _fbRewardedID;
-    std::optional<std::string> _ISAPPID;
-    std::optional<std::string> _AppLovinSDKKey;
-    std::optional<std::string> _VungleAppID;
-    std::optional<std::string> _MopubBannerID;
-    std::optional<std::string> _MopubInterstitialID;
-    std::optional<std::string> _MopubRewardedID;
+    std::optional<std::string> isAppID;
+    std::optional<std::string> appLovinSDKKey;
+    std::optional<std::string> vungleAppID;
+    std::optional<std::string> mopubBannerID;
+    std::optional<std::string> mopubInterstitialID;
+    std::optional<std::string> mopubRewardedID;
 
     static void reflect(Reflector<TolmoAdNetworkIDS>& r);
 };
@@ -75,9 +75,9 @@ inline bool isEmptyId(const std::optional<std::string>& id) { return !id || id->
 // The part of the ads manager that a configuration document writes. Before the first document is
 // applied it holds the values set with the scene.
 struct TolmoAdsSettings {
-    bool _TolmoLogs = true;
-    bool _AllEnabled = false;
-    bool _TestMode = false;
+    bool tolmoLogs = true;
+    bool allEnabled = false;
+    bool inTestMode = false;
     TolmoAdType _tolmoAdType;
     TolmoAdNetworkIDS _tolmoAdNetworkIDS;
 };

@@ -100,7 +100,7 @@ void TolmoAdsManager::onDisable() {
 
 void TolmoAdsManager::start() {
     if (duplicate_) return;
-    _TolmoLogs = true;
+    tolmoLogs = true;
     startCoroutine(AdMediationServerController::Instance().DownloadAdsData(*this));
 }
 
@@ -148,14 +148,14 @@ void TolmoAdsManager::ReadJsonAdsDataFromFile() {
 // ---- the gate and initialisation ------------------------------------------------------------
 
 bool TolmoAdsManager::ShouldProceedForAds() {
-    if (_AllEnabled) return true;
+    if (allEnabled) return true;
     info("Ads are disabled From Server");
     return false;
 }
 
 void TolmoAdsManager::IntializeAdnetworks() {
     const auto* registered = dynamic_cast<const TolmoAdsManager*>(registeredInstance());
-    if (!registered || !registered->_AllEnabled) return;
+    if (!registered || !registered->allEnabled) return;
     initializeAdmob();
     initializeUnityAds();
     subscribeCrossPromotion();
@@ -168,7 +168,7 @@ void TolmoAdsManager::initializeAdmob() {
     if (isEmptyId(ids._admobAppID)) {
         info("Admob App Id empty");
     } else {
-        useSampleIdInTestMode(_TestMode, ids._admobAppID, kSampleAppId);
+        useSampleIdInTestMode(inTestMode, ids._admobAppID, kSampleAppId);
         if (admob_) admob_->initialize(*ids._admobAppID);
     }
 
@@ -180,7 +180,7 @@ void TolmoAdsManager::initializeAdmob() {
     } else if (isEmptyId(ids._admobBannerID)) {
         info("AdmobBanner Id empty");
     } else {
-        useSampleIdInTestMode(_TestMode, ids._admobBannerID, kSampleBannerId);
+        useSampleIdInTestMode(inTestMode, ids._admobBannerID, kSampleBannerId);
         if (admob_) {
             bannerView = admob_->createBanner(*ids._admobBannerID,
                                               TolmoUtils::GetAdmobBannerSizeFromTolmoBannerSize(banner._size),
@@ -193,7 +193,7 @@ void TolmoAdsManager::initializeAdmob() {
     if (isEmptyId(ids._admobInterstitialID)) {
         info("AdmobInterstitial ID Empty");
     } else {
-        useSampleIdInTestMode(_TestMode, ids._admobInterstitialID, kSampleInterstitialId);
+        useSampleIdInTestMode(inTestMode, ids._admobInterstitialID, kSampleInterstitialId);
         if (admob_) {
             AM_Interstitial = admob_->createInterstitial(*ids._admobInterstitialID);
             attachInterstitialHandlers(*AM_Interstitial);
@@ -258,7 +258,7 @@ void TolmoAdsManager::initializeUnityAds() {
         return;
     }
     if (unity_) {
-        unity_->initialize(*_tolmoAdNetworkIDS._unityAppID, _TestMode);
+        unity_->initialize(*_tolmoAdNetworkIDS._unityAppID, inTestMode);
         if (!unityListening_) unity_->addListener(*this);
         unityListening_ = true;
         unity_->load(UnityAdVideoPlacement);
@@ -324,7 +324,7 @@ void TolmoAdsManager::RequestAdmobRewardedVideo() {
         info("Admob Rewarded ID Empty");
         return;
     }
-    useSampleIdInTestMode(_TestMode, _tolmoAdNetworkIDS._admobRewardedID, kSampleRewardedId);
+    useSampleIdInTestMode(inTestMode, _tolmoAdNetworkIDS._admobRewardedID, kSampleRewardedId);
     if (!admob_) return;
     AM_rewardedAd = admob_->createRewardedAd(*_tolmoAdNetworkIDS._admobRewardedID);
     attachRewardedHandlers(*AM_rewardedAd);

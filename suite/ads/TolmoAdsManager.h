@@ -24,9 +24,9 @@ class Reflector;
 
 class TolmoAdsManager : public TolmoAdsService, private UnityAdsListener {
 public:
-    // Configuration (written by AdMediationServerController); `_TolmoLogs` is the service's.
-    bool _AllEnabled = false;
-    bool _TestMode = false;
+    // Configuration (written by AdMediationServerController); `tolmoLogs` is the service's.
+    bool allEnabled = false;
+    bool inTestMode = false;
     TolmoAdType _tolmoAdType;
     TolmoAdNetworkIDS _tolmoAdNetworkIDS;
 

@@ -65,12 +65,12 @@ TEST_F(AdsManagerTest, WithoutDomainNothingIsFetchedAndNetworksStayIdle) {
     TolmoAdsManager& m = addManager();
     EXPECT_EQ(TolmoAdsManager::Instance(), &m);
     frames(3);
-    EXPECT_TRUE(m._TolmoLogs);
+    EXPECT_TRUE(m.tolmoLogs);
     const std::vector<std::string> lines = takeLines();
     EXPECT_THAT(lines, Contains("E TolmoLogsManager: AdMediationServerController: Dear Developer Select Domain "
                                 "Name For Cross Promotion"));
     EXPECT_THAT(lines, Not(Contains(::testing::HasSubstr("jsonString: "))));  // nor the packaged copy
-    EXPECT_FALSE(m._AllEnabled);
+    EXPECT_FALSE(m.allEnabled);
     EXPECT_FALSE(admob->isInitialized());
     EXPECT_TRUE(unity->initializations().empty());
 }
@@ -453,9 +453,9 @@ TEST_F(AdsManagerTest, SceneValuesLoadFromASceneFile) {
          "_tolmoRewardedMediation": {"_placeHolder": [{"_placeholderName": 16, "_adNetworkName": [1]}]}}}]}]})");
     TolmoAdsManager* m = TolmoAdsManager::Instance();
     ASSERT_NE(m, nullptr);
-    EXPECT_FALSE(m->_TolmoLogs);  // the scene value until the manager is first active
-    EXPECT_TRUE(m->_AllEnabled);
-    EXPECT_TRUE(m->_TestMode);
+    EXPECT_FALSE(m->tolmoLogs);  // the scene value until the manager is first active
+    EXPECT_TRUE(m->allEnabled);
+    EXPECT_TRUE(m->inTestMode);
     EXPECT_EQ(m->_tolmoAdNetworkIDS._admobAppID, "ca-app-pub-1~2");
     EXPECT_FALSE(m->_tolmoAdNetworkIDS._unityAppID.has_value());
     const TolmoAdType& t = m->_tolmoAdType;
@@ -467,7 +467,7 @@ TEST_F(AdsManagerTest, SceneValuesLoadFromASceneFile) {
                 ElementsAre(AdNetworkName::ADMOB, AdNetworkName::TOLMOADS));
     EXPECT_EQ(t._tolmoRewardedMediation._placeHolder.at(0)._placeholderName, PlaceholderName::LvlRetryRewarded);
     frame();
-    EXPECT_TRUE(m->_TolmoLogs);
+    EXPECT_TRUE(m->tolmoLogs);
 }
 
 }  // namespace

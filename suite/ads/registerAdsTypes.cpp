@@ -41,18 +41,18 @@ void TolmoAdNetworkIDS::reflect(Reflector<TolmoAdNetworkIDS>& r) {
         .field("_fbBannerID", &I::_fbBannerID)
         .field("_fbInterID", &I::_fbInterID)
         .field("_fbRewardedID", &I::_fbRewardedID)
-        .field("_ISAPPID", &I::_ISAPPID)
-        .field("_AppLovinSDKKey", &I::_AppLovinSDKKey)
-        .field("_VungleAppID", &I::_VungleAppID)
-        .field("_MopubBannerID", &I::_MopubBannerID)
-        .field("_MopubInterstitialID", &I::_MopubInterstitialID)
-        .field("_MopubRewardedID", &I::_MopubRewardedID);
+        .field("_ISAPPID", &I::isAppID)
+        .field("_AppLovinSDKKey", &I::appLovinSDKKey)
+        .field("_VungleAppID", &I::vungleAppID)
+        .field("_MopubBannerID", &I::mopubBannerID)
+        .field("_MopubInterstitialID", &I::mopubInterstitialID)
+        .field("_MopubRewardedID", &I::mopubRewardedID);
 }
 
 void TolmoAdsManager::reflect(Reflector<TolmoAdsManager>& r) {
-    r.field("_TolmoLogs", &TolmoAdsManager::_TolmoLogs)
-        .field("_AllEnabled", &TolmoAdsManager::_AllEnabled)
-        .field("_TestMode", &TolmoAdsManager::_TestMode)
+    r.field("_TolmoLogs", &TolmoAdsManager::tolmoLogs)
+        .field("_AllEnabled", &TolmoAdsManager::allEnabled)
+        .field("_TestMode", &TolmoAdsManager::inTestMode)
         .field("_tolmoAdType", &TolmoAdsManager::_tolmoAdType)
         .field("_tolmoAdNetworkIDS", &TolmoAdsManager::_tolmoAdNetworkIDS)
         .field("UnityAdRewardPlacement", &TolmoAdsManager::UnityAdRewardPlacement)

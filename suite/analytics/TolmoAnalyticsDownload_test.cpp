@@ -55,8 +55,8 @@ protected:
         GameObject& suiteObject = GameObject::create("BRISOMAR");
         suiteObject.addComponent<TolmoAllPluginsDonotDestroy>()->_domianNameURL = domain;
         auto* m = GameObject::create("Analytics").addComponent<TolmoAnalyticsManager>();
-        m->_AnalyticsEnabled = true;
-        m->_adAnalyticsIDS._FlurryID = "SCENEKEY";
+        m->analyticsEnabled = true;
+        m->_adAnalyticsIDS.flurryID = "SCENEKEY";
         EXPECT_TRUE(testing::pumpUntil(engine, [m] { return m->startUpDone(); }));
         return *m;
     }
@@ -85,7 +85,7 @@ TEST_F(AnalyticsDownload, AServedDocumentIsAppliedAndTheLaunchEventsFollow) {
     EXPECT_EQ(flurry->starts()[0].apiKey, "SERVERKEY");
     EXPECT_FALSE(flurry->starts()[0].options.logEnabled);
     EXPECT_EQ(flurry->events(), kLaunch);
-    EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "SERVERKEY");
+    EXPECT_EQ(m._adAnalyticsIDS.flurryID, "SERVERKEY");
     // "?random=" carries a real number from 0 to 100.
     ASSERT_FALSE(query.empty());
     const double r = std::stod(query);
@@ -110,7 +110,7 @@ TEST_F(AnalyticsDownload, HttpErrorsFallBackToThePackagedCopy) {
         EXPECT_TRUE(lines[0].starts_with("E " + kObject + "HTTP/1.1 " + std::to_string(status))) << lines[0];
         EXPECT_EQ(lines[1], "E " + kServer + "Package Name: com.brisomar.cityfire.json not Found On Server");
         EXPECT_EQ(lines[2], "I " + kManager + "jsonString: " + kPackaged);
-        EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "PACKAGEDKEY");
+        EXPECT_EQ(m._adAnalyticsIDS.flurryID, "PACKAGEDKEY");
         EXPECT_EQ(flurry->starts().back().apiKey, "PACKAGEDKEY");
         GameObject::destroy(m.gameObject());
         engine.tick(1.0f / 60.0f);
@@ -147,7 +147,7 @@ TEST_F(AnalyticsDownload, NetworkFailuresFallBackToThePackagedCopy) {
         EXPECT_TRUE(lines[0].starts_with("E " + kServer)) << lines[0];
         EXPECT_GT(lines[0].size(), ("E " + kServer).size()) << "the request's error text is missing";
         EXPECT_EQ(lines[1], "I " + kManager + "jsonString: " + kPackaged) << base;
-        EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "PACKAGEDKEY") << base;
+        EXPECT_EQ(m._adAnalyticsIDS.flurryID, "PACKAGEDKEY") << base;
         GameObject::destroy(m.gameObject());
         engine.tick(1.0f / 60.0f);
     }
@@ -168,7 +168,7 @@ TEST_F(AnalyticsDownload, ABodyThatIsNotJsonFallsBackToThePackagedCopy) {
         EXPECT_TRUE(log.contains("I " + kObject + "AllJsonData: " + body));
         EXPECT_TRUE(log.contains("E " + kObject + "Error in json response format"));
         EXPECT_TRUE(log.contains("I " + kManager + "jsonString: " + kPackaged));
-        EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "PACKAGEDKEY");
+        EXPECT_EQ(m._adAnalyticsIDS.flurryID, "PACKAGEDKEY");
         GameObject::destroy(m.gameObject());
         engine.tick(1.0f / 60.0f);
         flurry = std::make_shared<ScriptedFlurry>();
@@ -185,8 +185,8 @@ TEST_F(AnalyticsDownload, ValuesOfTheWrongKindReadAsMissing) {
     Log::Capture log;
     auto& m = run(DomainName::BRISOMAR_DOT_COM, server.base());
     EXPECT_TRUE(log.contains("I " + kManager + "Analytics are Disabled From Server Side"));
-    EXPECT_FALSE(m._AnalyticsEnabled);
-    EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "SCENEKEY");
+    EXPECT_FALSE(m.analyticsEnabled);
+    EXPECT_EQ(m._adAnalyticsIDS.flurryID, "SCENEKEY");
     EXPECT_TRUE(flurry->starts().empty());
 }
 
@@ -203,7 +203,7 @@ TEST_F(AnalyticsDownload, WithoutADomainNothingIsFetchedAndTheSceneValuesJudgeTh
     EXPECT_EQ(log.lines().front(), "E " + kServer + "Dear Developer Select Domain Name");
     EXPECT_FALSE(log.contains("I " + kManager + "jsonString: " + kPackaged));
     EXPECT_EQ(requests, 0);
-    EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "SCENEKEY");
+    EXPECT_EQ(m._adAnalyticsIDS.flurryID, "SCENEKEY");
     EXPECT_EQ(flurry->refused(), (std::vector<std::string>{"GameLaunch-com.brisomar.cityfire", "VersionNo-1.0.0",
                                                            "DomainName_NONE"}));
 }
@@ -215,8 +215,8 @@ TEST_F(AnalyticsDownload, AMissingPackagedCopyAppliesNothingAndABrokenOneApplies
         Log::Capture log;
         auto& m = run(DomainName::BRISOMAR_DOT_COM, server.base());
         EXPECT_TRUE(log.contains("E " + kManager + "ReadJsonAdsDataFromFile() Analytics Json Data Not Found"));
-        EXPECT_TRUE(m._AnalyticsEnabled);
-        EXPECT_EQ(m._adAnalyticsIDS._FlurryID, "SCENEKEY");
+        EXPECT_TRUE(m.analyticsEnabled);
+        EXPECT_EQ(m._adAnalyticsIDS.flurryID, "SCENEKEY");
         EXPECT_EQ(flurry->refused(), kLaunch);  // still attempted
         GameObject::destroy(m.gameObject());
         engine.tick(1.0f / 60.0f);
@@ -225,8 +225,8 @@ TEST_F(AnalyticsDownload, AMissingPackagedCopyAppliesNothingAndABrokenOneApplies
     Log::Capture log;
     auto& m = run(DomainName::BRISOMAR_DOT_COM, server.base());
     EXPECT_TRUE(log.contains("I " + kManager + "jsonString: { broken"));
-    EXPECT_FALSE(m._AnalyticsEnabled);
-    EXPECT_EQ(m._adAnalyticsIDS._FlurryID, std::optional<std::string>(""));
+    EXPECT_FALSE(m.analyticsEnabled);
+    EXPECT_EQ(m._adAnalyticsIDS.flurryID, std::optional<std::string>(""));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(log.contains("I " + kManager + "Analytics are disabled From Server"));
 }
 

@@ -95,7 +95,7 @@ void TolmoAnalyticsManager::LogEvent(std::string_view EventName) {
         return;
     }
     if (!ShouldProceedForAnalytics()) return;
-    if (_DebugMode) TolmoLogsManager::DebugLog(*this, std::string("TolmoAnalytics EVENT: ").append(EventName));
+    if (debugMode) TolmoLogsManager::DebugLog(*this, std::string("TolmoAnalytics EVENT: ").append(EventName));
     // The service's answer changes nothing for the game.
     if (ShouldProceedForFlurry()) (void)analyticsService().logEvent(EventName);
 }
@@ -109,28 +109,28 @@ void TolmoAnalyticsManager::LogEvent(TolmoAnalyticsEvent event, int number) {
 }
 
 bool TolmoAnalyticsManager::ShouldProceedForAnalytics() {
-    if (_AnalyticsEnabled) return true;
+    if (analyticsEnabled) return true;
     TolmoLogsManager::DebugLog(*this, "Analytics are disabled From Server");
     return false;
 }
 
 bool TolmoAnalyticsManager::ShouldProceedForFlurry() {
     if (!ShouldProceedForAnalytics()) return false;
-    if (_adAnalyticsIDS._FlurryID && !_adAnalyticsIDS._FlurryID->empty()) return true;
+    if (_adAnalyticsIDS.flurryID && !_adAnalyticsIDS.flurryID->empty()) return true;
     TolmoLogsManager::DebugLog(*this, "Flurry Id empty");
     return false;
 }
 
 void TolmoAnalyticsManager::IntializeFlurry() {
-    if (!_adAnalyticsIDS._FlurryID || _adAnalyticsIDS._FlurryID->empty()) {
+    if (!_adAnalyticsIDS.flurryID || _adAnalyticsIDS.flurryID->empty()) {
         TolmoLogsManager::DebugLog(*this, "Flurry Id empty");
         return;
     }
     FlurryOptions options;
     options.crashReporting = true;
-    options.logEnabled = _DebugMode;
+    options.logEnabled = debugMode;
     options.logLevel = FlurryLogLevel::Verbose;
-    analyticsService().start(*_adAnalyticsIDS._FlurryID, options);
+    analyticsService().start(*_adAnalyticsIDS.flurryID, options);
 }
 
 void TolmoAnalyticsManager::ReadJsonAdsDataFromFile() {

@@ -18,8 +18,8 @@ class Reflector;
 
 class TolmoAnalyticsManager : public Behaviour {
 public:
-    bool _AnalyticsEnabled = false;
-    bool _DebugMode = false;
+    bool analyticsEnabled = false;
+    bool debugMode = false;
     TolmoAdAnalyticsIDS _adAnalyticsIDS;
 
     // The registered manager, by the suite's lookup rule.

@@ -74,9 +74,9 @@ protected:
     }
     TolmoAnalyticsManager& addManager(bool enabled, bool debug, std::optional<std::string> key) {
         auto* m = GameObject::create("Analytics").addComponent<TolmoAnalyticsManager>();
-        m->_AnalyticsEnabled = enabled;
-        m->_DebugMode = debug;
-        m->_adAnalyticsIDS._FlurryID = std::move(key);
+        m->analyticsEnabled = enabled;
+        m->debugMode = debug;
+        m->_adAnalyticsIDS.flurryID = std::move(key);
         return *m;
     }
     void apply(TolmoAnalyticsManager& m, std::string_view text) {
@@ -181,9 +181,9 @@ TEST_F(Analytics, ApplyingADocument) {
         const int id = TolmoAnalyticsServerController::onPopulateTolmoAdsParmsCallback().add([&] { ++raised; });
         Log::Capture log;
         apply(m, c.document);
-        EXPECT_EQ(m._AnalyticsEnabled, c.enabled) << c.document;
-        EXPECT_EQ(m._DebugMode, c.debug) << c.document;
-        EXPECT_EQ(m._adAnalyticsIDS._FlurryID, c.key) << c.document;
+        EXPECT_EQ(m.analyticsEnabled, c.enabled) << c.document;
+        EXPECT_EQ(m.debugMode, c.debug) << c.document;
+        EXPECT_EQ(m._adAnalyticsIDS.flurryID, c.key) << c.document;
         EXPECT_EQ(raised, c.raised ? 1 : 0) << c.document;
         EXPECT_EQ(log.lines(), c.lines) << c.document;
         TolmoAnalyticsServerController::onPopulateTolmoAdsParmsCallback().remove(id);
@@ -206,10 +206,10 @@ TEST_F(Analytics, TheNotificationStartsTheServiceOfAnEnabledManagerOnly) {
 TEST_F(Analytics, EmptyDefaultsTurnAnalyticsOffWithEmptyIds) {
     auto& m = addManager(true, true, "SCENEKEY");
     TolmoAnalyticsServerController::Instance().populateTolmoAnalyticsParamsFromFile("not json", m);
-    EXPECT_FALSE(m._AnalyticsEnabled);
-    EXPECT_FALSE(m._DebugMode);
-    EXPECT_EQ(m._adAnalyticsIDS._FlurryID, std::optional<std::string>(""));
-    EXPECT_EQ(m._adAnalyticsIDS._OneSignalID, std::optional<std::string>(""));
+    EXPECT_FALSE(m.analyticsEnabled);
+    EXPECT_FALSE(m.debugMode);
+    EXPECT_EQ(m._adAnalyticsIDS.flurryID, std::optional<std::string>(""));
+    EXPECT_EQ(m._adAnalyticsIDS.oneSignalID, std::optional<std::string>(""));
 }
 
 TEST_F(Analytics, ASecondManagerRemovesItselfAndTheFirstStaysRegistered) {
@@ -255,8 +255,8 @@ TEST_F(Analytics, AnEventBeforeTheManagersCreationStepIsDroppedWithTheSplashErro
     GameObject& holder = GameObject::create("Analytics");
     holder.setActive(false);
     auto* m = holder.addComponent<TolmoAnalyticsManager>();
-    m->_AnalyticsEnabled = true;
-    m->_adAnalyticsIDS._FlurryID = "K";
+    m->analyticsEnabled = true;
+    m->_adAnalyticsIDS.flurryID = "K";
     m->IntializeFlurry();
     Log::Capture log;
     m->LogEvent("early");

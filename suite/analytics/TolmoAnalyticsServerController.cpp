@@ -92,19 +92,19 @@ void TolmoAnalyticsServerController::populateTolmoAnalyticsParamsFromResponse(co
     using K = TolmoAnalyticConstants;
     const json::Value* enabled = presentText(document, K::KEY_AnalyticsEnabled);
     if (!enabled || !enabled->asFlag()) {
-        manager._AnalyticsEnabled = false;
+        manager.analyticsEnabled = false;
         TolmoLogsManager::DebugLog(manager, "Analytics are Disabled From Server Side");
         return;
     }
-    manager._AnalyticsEnabled = true;
+    manager.analyticsEnabled = true;
     TolmoLogsManager::DebugLog(manager, "Analytics are enabled From Server Side");
 
-    if (const json::Value* debug = presentText(document, K::KEY_DebugMode)) manager._DebugMode = debug->asFlag();
+    if (const json::Value* debug = presentText(document, K::KEY_DebugMode)) manager.debugMode = debug->asFlag();
 
     if (const json::Value* ids = presentObject(document, K::KEY_AnalyticsIDs)) {
         TolmoAdAnalyticsIDS fresh;
-        fresh._FlurryID = ids->getText(K::KEY_FlurryID);
-        fresh._OneSignalID = ids->getText(K::KEY_OneSignalID);
+        fresh.flurryID = ids->getText(K::KEY_FlurryID);
+        fresh.oneSignalID = ids->getText(K::KEY_OneSignalID);
         manager._adAnalyticsIDS = std::move(fresh);
     } else {
         TolmoLogsManager::DebugLogError(*this, "Error in json response format");
@@ -120,8 +120,8 @@ void TolmoAnalyticsServerController::populateTolmoAnalyticsParamsFromFile(std::s
 }
 
 void TolmoAnalyticsServerController::PopulateTolmoAnalyticsParamsEmpty(TolmoAnalyticsManager& manager) {
-    manager._AnalyticsEnabled = false;
-    manager._DebugMode = false;
+    manager.analyticsEnabled = false;
+    manager.debugMode = false;
     manager._adAnalyticsIDS = TolmoAdAnalyticsIDS{std::string(), std::string()};
 }
 

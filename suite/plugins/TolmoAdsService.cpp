@@ -9,7 +9,7 @@ Ref<TolmoAdsService> TolmoAdsService::instance_;
 TolmoAdsService* TolmoAdsService::Instance() {
     bool bySearch = false;
     TolmoAdsService* manager = tolmoLookup(instance_, &bySearch);
-    if (manager && bySearch) manager->_TolmoLogs = true;
+    if (manager && bySearch) manager->tolmoLogs = true;
     return manager;
 }
 

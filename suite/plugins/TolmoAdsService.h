@@ -11,7 +11,7 @@ namespace cf {
 class TolmoAdsService : public Behaviour {
 public:
     // The log gate's switch (TolmoLogsManager prints only while it is on).
-    bool _TolmoLogs = false;
+    bool tolmoLogs = false;
 
     virtual void ShowInterstitial(PlaceholderName placeholderName) = 0;
     virtual void ShowRewardedVideo(PlaceholderName placeholderName, OnRewardedComplete rewardedcallback) = 0;
@@ -20,7 +20,7 @@ public:
     virtual void destroyBanner() = 0;
 
     // The registered manager, by the suite's lookup rule. A manager found by searching the
-    // scenes (rather than registered at its creation) also gets its `_TolmoLogs` switched on.
+    // scenes (rather than registered at its creation) also gets its `tolmoLogs` switched on.
     static TolmoAdsService* Instance();
 
 protected:

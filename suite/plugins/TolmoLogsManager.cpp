@@ -28,7 +28,7 @@ std::string TolmoLogsManager::lineFor(const TolmoLogSource& source, std::string_
 
 bool TolmoLogsManager::isOpen() {
     const TolmoAdsService* ads = TolmoAdsService::Instance();
-    return ads && ads->_TolmoLogs;
+    return ads && ads->tolmoLogs;
 }
 
 void TolmoLogsManager::DebugLog(const TolmoLogSource& thisClass, std::string_view logstring) {

@@ -1,7 +1,7 @@
 #pragma once
 // The suite's log gate. Every suite class prints through it:
 //   "TolmoLogsManager: " + class name of the source + ": " + text
-// at information or error level, and only while the ads manager's `_TolmoLogs` switch is on.
+// at information or error level, and only while the ads manager's `tolmoLogs` switch is on.
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -42,7 +42,7 @@ public:
 
     // The printed text of a line, without the level prefix.
     static std::string lineFor(const TolmoLogSource& source, std::string_view text);
-    // Whether lines are printed right now: the ads manager's `_TolmoLogs`, reached through its
+    // Whether lines are printed right now: the ads manager's `tolmoLogs`, reached through its
     // lookup. With no ads manager anywhere the gate stays shut.
     static bool isOpen();
 

@@ -33,7 +33,7 @@ TEST_F(LogGate, PrintsTheSourcesClassNameAndTextOnlyWhileTheAdsManagersSwitchIsO
                                    "I TolmoLogsManager: TolmoAdsManager: Ads are disabled From Server",
                                    "E TolmoLogsManager: TolmoAdsManager: Ads are disabled From Server"}));
     }
-    ads._TolmoLogs = false;
+    ads.tolmoLogs = false;
     Log::Capture log;
     TolmoLogsManager::DebugLog(ads, "Ads are disabled From Server");
     TolmoLogsManager::DebugLogError(ads, "Ads are disabled From Server");
@@ -72,16 +72,16 @@ TEST_F(LogGate, AnAdsManagerFoundBySearchIsRegisteredKeptAcrossScenesAndOpensThe
     GameObject& holder = GameObject::create("Suite");
     GameObject& child = GameObject::create("Ads", &holder.transform());
     auto* ads = child.addComponent<UnregisteredAds>();
-    ASSERT_FALSE(ads->_TolmoLogs);
+    ASSERT_FALSE(ads->tolmoLogs);
 
     EXPECT_EQ(TolmoAdsService::Instance(), ads);
-    EXPECT_TRUE(ads->_TolmoLogs);
+    EXPECT_TRUE(ads->tolmoLogs);
     EXPECT_EQ(holder.scene().name(), "DontDestroyOnLoad");  // the whole tree moves, not just the child
 
     // Once registered, looking it up again leaves the switch alone.
-    ads->_TolmoLogs = false;
+    ads->tolmoLogs = false;
     EXPECT_EQ(TolmoAdsService::Instance(), ads);
-    EXPECT_FALSE(ads->_TolmoLogs);
+    EXPECT_FALSE(ads->tolmoLogs);
 }
 
 TEST_F(LogGate, TheRootAndTheGateAreFoundByLookupAndTheRootKeepsItselfWhenFirstActive) {

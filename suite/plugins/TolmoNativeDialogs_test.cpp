@@ -53,8 +53,8 @@ protected:
         TolmoAnalyticsManager::setAnalyticsService(flurry);
         testing::addAdsManager(true);
         auto* m = GameObject::create("Analytics").addComponent<TolmoAnalyticsManager>();
-        m->_AnalyticsEnabled = true;
-        m->_adAnalyticsIDS._FlurryID = "K";
+        m->analyticsEnabled = true;
+        m->_adAnalyticsIDS.flurryID = "K";
         m->IntializeFlurry();
     }
     Engine engine;

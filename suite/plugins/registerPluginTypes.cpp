@@ -15,12 +15,12 @@ void TolmoAllPluginsDonotDestroy::reflect(Reflector<TolmoAllPluginsDonotDestroy>
 void TolmoLogsManager::reflect(Reflector<TolmoLogsManager>&) {}
 
 void TolmoAdAnalyticsIDS::reflect(Reflector<TolmoAdAnalyticsIDS>& r) {
-    r.field("_FlurryID", &TolmoAdAnalyticsIDS::_FlurryID).field("_OneSignalID", &TolmoAdAnalyticsIDS::_OneSignalID);
+    r.field("_FlurryID", &TolmoAdAnalyticsIDS::flurryID).field("_OneSignalID", &TolmoAdAnalyticsIDS::oneSignalID);
 }
 
 void TolmoAnalyticsManager::reflect(Reflector<TolmoAnalyticsManager>& r) {
-    r.field("_AnalyticsEnabled", &TolmoAnalyticsManager::_AnalyticsEnabled)
-        .field("_DebugMode", &TolmoAnalyticsManager::_DebugMode)
+    r.field("_AnalyticsEnabled", &TolmoAnalyticsManager::analyticsEnabled)
+        .field("_DebugMode", &TolmoAnalyticsManager::debugMode)
         .field("_adAnalyticsIDS", &TolmoAnalyticsManager::_adAnalyticsIDS);
 }
 

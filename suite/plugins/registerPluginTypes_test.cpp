@@ -32,10 +32,10 @@ TEST(SuiteSceneFields, TheRootTheGateAndTheAnalyticsManagerReadTheirSceneValues)
     TolmoAnalyticsManager* analytics = TolmoAnalyticsManager::Instance();
     ASSERT_NE(analytics, nullptr);
     EXPECT_TRUE(analytics->createdByAwake());
-    EXPECT_TRUE(analytics->_AnalyticsEnabled);
-    EXPECT_TRUE(analytics->_DebugMode);
-    EXPECT_EQ(analytics->_adAnalyticsIDS._FlurryID, "SCENEKEY");
-    EXPECT_EQ(analytics->_adAnalyticsIDS._OneSignalID, std::nullopt);
+    EXPECT_TRUE(analytics->analyticsEnabled);
+    EXPECT_TRUE(analytics->debugMode);
+    EXPECT_EQ(analytics->_adAnalyticsIDS.flurryID, "SCENEKEY");
+    EXPECT_EQ(analytics->_adAnalyticsIDS.oneSignalID, std::nullopt);
 
     // A domain name the enumeration does not have is a scene error, not a silent NONE.
     EXPECT_THROW(engine.scenes().loadSceneTextNow(R"({ "name": "bad", "objects": [ { "name": "R", "components": [

@@ -29,44 +29,6 @@ RIDE = {0: ENGINE_RIDE, 1: CAR_RIDE}
 N = node
 
 
-def xz(p):
-    return (p[0], p[2]) if len(p) == 3 else p
-
-
-def rotate(local, yaw):
-    """A local offset turned by `yaw` degrees about the up axis (left-handed, +z forward)."""
-    r = math.radians(yaw)
-    x, y, z = local
-    return (x * math.cos(r) + z * math.sin(r), y, -x * math.sin(r) + z * math.cos(r))
-
-
-def door_point(vehicle, pos, yaw):
-    off = rotate(DOOR_POINT[vehicle], yaw)
-    return (pos[0] + off[0], RIDE[vehicle] + off[1], pos[1] + off[2])
-
-
-def look(from_p, to_p):
-    dx, dy, dz = (to_p[i] - from_p[i] for i in range(3))
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
-    return (pitch, yaw, 0)
-
-
-FACING = {"south": 180.0, "north": 0.0, "east": 90.0, "west": 270.0}
-
-
-def front_of(i, j, a, b, facing):
-    """Where a building on lot (i, j, a, b) meets the road it faces (on the centreline)."""
-    x, _, z = lot(i, j, a, b)
-    if facing == "south":
-        return (x, street(j))
-    if facing == "north":
-        return (x, street(j + 1))
-    if facing == "east":
-        return (street(i + 1), z)
-    return (street(i), z)
-
-
 # The fire station: its bay opens south onto RoadX3, the engine waits on the road outside.
 STATION_LOT = (3, 3, 0, 0)
 STATION_BAY = (-14.0, -24.2)
@@ -78,7 +40,9 @@ QUAY_ENGINE = ((city.PIER_X, street(0)), 270.0)
 # hard the fire is, and the extras that live under the level's child.
 #   legs: ("walk", walker, vehicle whose door to reach [, opts]) | ("drive", vehicle, [points],
 #   opts) | ("none", walker); opts: cut (a cutscene when the leg is done), board (hide every
-#   walker when the drive begins).
+#   walker when the drive begins). A point of a drive is a crossing N(i, j) of the street grid
+#   (see city.py), a place (x, z) in metres, or "front": the street in front of the fire.
+#   One row per level, level 1 first.
 LEVELS = [
     dict(text="The bakery on the north side is burning. Run to the engine, drive up the avenue and put the fire out.",
          walkers={0: (STATION_BAY, 180.0)}, vehicles={0: STATION_ENGINE},
@@ -144,6 +108,44 @@ LEVELS = [
          fire=dict(name="CityHall", lot=(3, 4, 0, 0), facing="south", start=0.7, grow=1.6, fight=1.4),
          opening=True, extras=["stationDoor"]),
 ]
+
+
+def xz(p):
+    return (p[0], p[2]) if len(p) == 3 else p
+
+
+def rotate(local, yaw):
+    """A local offset turned by `yaw` degrees about the up axis (left-handed, +z forward)."""
+    r = math.radians(yaw)
+    x, y, z = local
+    return (x * math.cos(r) + z * math.sin(r), y, -x * math.sin(r) + z * math.cos(r))
+
+
+def door_point(vehicle, pos, yaw):
+    off = rotate(DOOR_POINT[vehicle], yaw)
+    return (pos[0] + off[0], RIDE[vehicle] + off[1], pos[1] + off[2])
+
+
+def look(from_p, to_p):
+    dx, dy, dz = (to_p[i] - from_p[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return (pitch, yaw, 0)
+
+
+FACING = {"south": 180.0, "north": 0.0, "east": 90.0, "west": 270.0}
+
+
+def front_of(i, j, a, b, facing):
+    """Where a building on lot (i, j, a, b) meets the road it faces (on the centreline)."""
+    x, _, z = lot(i, j, a, b)
+    if facing == "south":
+        return (x, street(j))
+    if facing == "north":
+        return (x, street(j + 1))
+    if facing == "east":
+        return (street(i + 1), z)
+    return (street(i), z)
 
 
 def point(name, p, yaw=0.0, y=0.0, children=None):

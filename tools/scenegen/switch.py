@@ -23,6 +23,34 @@ HIDDEN = (-300.0, -300.0)   # where the truck waits, off the map, until the swit
 HEADING = {"east": 90.0, "west": 270.0, "north": 0.0, "south": 180.0}
 
 
+# One row per level, level 1 first. A place is on a road, in the middle of a block: (road, n, k)
+# is on RoadX<n> (road "X", running along x) or RoadZ<n> (road "Z", running along z), between
+# streets k and k + 1. start: the car's place and heading; switch: where the truck waits, with
+# the heading the car arrives with; final: where the truck is brought; text: the objective.
+LEVELS = [
+    dict(start=("X", 1, 1, "east"), switch=("X", 1, 3, "east"), final=("Z", 2, 2),
+         text="Drive the car down the street to the depot, take the truck and bring it back up the avenue."),
+    dict(start=("Z", 5, 1, "north"), switch=("Z", 5, 3, "north"), final=("X", 2, 4),
+         text="Take the car north to the switch yard, then bring the truck to the south-side warehouse."),
+    dict(start=("X", 6, 0, "east"), switch=("X", 6, 3, "east"), final=("Z", 1, 4),
+         text="Across the north of the city to the yard, then the truck to the west end."),
+    dict(start=("Z", 2, 0, "north"), switch=("Z", 2, 4, "north"), final=("X", 1, 5),
+         text="Up the west avenue in the car; the truck goes on to the harbour road."),
+    dict(start=("X", 3, 5, "west"), switch=("X", 3, 1, "west"), final=("Z", 6, 5),
+         text="Drive west along the middle street, swap vehicles, and take the truck to the north-east corner."),
+    dict(start=("Z", 6, 5, "south"), switch=("Z", 6, 1, "south"), final=("X", 5, 1),
+         text="South along the east avenue to the yard, then the truck across town to the north-west."),
+    dict(start=("X", 0, 1, "east"), switch=("X", 0, 5, "east"), final=("Z", 3, 5),
+         text="Along the harbour road to the quay yard, then the truck up through the centre to the north."),
+    dict(start=("Z", 1, 5, "south"), switch=("Z", 1, 1, "south"), final=("X", 6, 5),
+         text="Down the west avenue to the yard; the truck has a long way to the north-east."),
+    dict(start=("X", 5, 5, "west"), switch=("X", 5, 0, "west"), final=("Z", 7, 1),
+         text="The whole way west along the north street, then the truck to the far south-east."),
+    dict(start=("Z", 7, 5, "south"), switch=("Z", 7, 0, "south"), final=("X", 6, 0),
+         text="South along the east edge to the harbour yard, then the truck right across the city to the north-west."),
+]
+
+
 def on_x(n, k, along=0.5):
     """A point on RoadX<n> (running along x), in the block between streets k and k + 1."""
     return (street(k) + city.ROAD_WIDTH / 2 + along * city.BLOCK, street(n))
@@ -33,29 +61,18 @@ def on_z(n, k, along=0.5):
     return (street(n), street(k) + city.ROAD_WIDTH / 2 + along * city.BLOCK)
 
 
-# start: (point, heading of the car); switch: (point, heading the car arrives with); final.
-LEVELS = [
-    dict(start=(on_x(1, 1), "east"), switch=(on_x(1, 3), "east"), final=on_z(2, 2),
-         text="Drive the car down the street to the depot, take the truck and bring it back up the avenue."),
-    dict(start=(on_z(5, 1), "north"), switch=(on_z(5, 3), "north"), final=on_x(2, 4),
-         text="Take the car north to the switch yard, then bring the truck to the south-side warehouse."),
-    dict(start=(on_x(6, 0), "east"), switch=(on_x(6, 3), "east"), final=on_z(1, 4),
-         text="Across the north of the city to the yard, then the truck to the west end."),
-    dict(start=(on_z(2, 0), "north"), switch=(on_z(2, 4), "north"), final=on_x(1, 5),
-         text="Up the west avenue in the car; the truck goes on to the harbour road."),
-    dict(start=(on_x(3, 5), "west"), switch=(on_x(3, 1), "west"), final=on_z(6, 5),
-         text="Drive west along the middle street, swap vehicles, and take the truck to the north-east corner."),
-    dict(start=(on_z(6, 5), "south"), switch=(on_z(6, 1), "south"), final=on_x(5, 1),
-         text="South along the east avenue to the yard, then the truck across town to the north-west."),
-    dict(start=(on_x(0, 1), "east"), switch=(on_x(0, 5), "east"), final=on_z(3, 5),
-         text="Along the harbour road to the quay yard, then the truck up through the centre to the north."),
-    dict(start=(on_z(1, 5), "south"), switch=(on_z(1, 1), "south"), final=on_x(6, 5),
-         text="Down the west avenue to the yard; the truck has a long way to the north-east."),
-    dict(start=(on_x(5, 5), "west"), switch=(on_x(5, 0), "west"), final=on_z(7, 1),
-         text="The whole way west along the north street, then the truck to the far south-east."),
-    dict(start=(on_z(7, 5), "south"), switch=(on_z(7, 0), "south"), final=on_x(6, 0),
-         text="South along the east edge to the harbour yard, then the truck right across the city to the north-west."),
-]
+def on_road(road, n, k):
+    return on_x(n, k) if road == "X" else on_z(n, k)
+
+
+def placed(level):
+    """A row of LEVELS with its places as points (x, z) of the city."""
+    start, switch = level["start"], level["switch"]
+    return dict(start=(on_road(*start[:3]), start[3]), switch=(on_road(*switch[:3]), switch[3]),
+                final=on_road(*level["final"]), text=level["text"])
+
+
+PLACED = [placed(level) for level in LEVELS]
 
 
 def manhattan(a, b):
@@ -110,28 +127,28 @@ def hand_over(scene):
 
 
 def build(scene):
-    set_levels(scene, [{"time": level_time(l)[0], "text": l["text"]} for l in LEVELS])
+    set_levels(scene, [{"time": level_time(l)[0], "text": l["text"]} for l in PLACED])
     # Every level runs against the clock from the start: the level set-up starts the timer (and
     # shows it) with the limit the level controller seeded.
     scene["objects"].append(obj("LevelSetUp", components=[{"type": "levelDesignerGeneric", "levelData": [
-        {"useTime": True, "time": level_time(l)[0]} for l in LEVELS]}]))
+        {"useTime": True, "time": level_time(l)[0]} for l in PLACED]}]))
     driving_controls_only(scene)
     hand_over(scene)
     world = [obj("Sun", rotation=(50, -30, 0), components=[{"type": "Light"}])]
     world += city.build_city()
-    (sx, sz), heading = LEVELS[0]["start"]
+    (sx, sz), heading = PLACED[0]["start"]
     vehicles = obj("Vehicles", id="vehicles", children=[
         car("vehicle0", "Car", (sx, sz), HEADING[heading]),
         car("vehicle1", "Truck", HIDDEN, 0.0, prefab="prefabs/fire_engine.json", ride=TRUCK_RIDE, kinematic=True)])
     run = [
         vehicles,
         obj("Starts", id="starts", children=[point("Start%d" % (k + 1), l["start"][0], HEADING[l["start"][1]])
-                                             for k, l in enumerate(LEVELS)]),
+                                             for k, l in enumerate(PLACED)]),
         obj("SwitchPoints", id="switchPoints", children=[point("Switch%d" % (k + 1), l["switch"][0], HEADING[l["switch"][1]])
-                                                         for k, l in enumerate(LEVELS)]),
-        obj("FinalPoints", id="finalPoints", children=[point("Final%d" % (k + 1), l["final"]) for k, l in enumerate(LEVELS)]),
-        obj("LevelThings", id="levelThings", children=[level_things(k, l) for k, l in enumerate(LEVELS)]),
-        checkpoint_volume("CheckCyl1", "cyl1", LEVELS[0]["switch"][0], "switchRun", "vehicleSwitchGame",
+                                                         for k, l in enumerate(PLACED)]),
+        obj("FinalPoints", id="finalPoints", children=[point("Final%d" % (k + 1), l["final"]) for k, l in enumerate(PLACED)]),
+        obj("LevelThings", id="levelThings", children=[level_things(k, l) for k, l in enumerate(PLACED)]),
+        checkpoint_volume("CheckCyl1", "cyl1", PLACED[0]["switch"][0], "switchRun", "vehicleSwitchGame",
                           "stoppedAtLocation", [1.0, 0.75, 0.1, 0.55]),
         # Out of the world until the second stage moves it to the level's final point.
         obj("CheckCyl2", id="cyl2", tag="trigger2", layer=TRIGGER_LAYER, position=(0, -60, 0),
@@ -159,7 +176,7 @@ def level_selection(scene):
 
 
 def summary():
-    for k, l in enumerate(LEVELS):
+    for k, l in enumerate(PLACED):
         t, d = level_time(l)
         print("level %2d: %4.0f m, %d s" % (k + 1, d, t))
 

@@ -16,6 +16,15 @@ SEGMENT_LENGTH = 100.0
 SEGMENT_START = -15.0
 START_SPEED = 8.0
 
+# The tank mode's levels are its three runs, offered on its level selection (the extinguisher
+# shop's item buttons pick sub-mode 1, 2 or 3). One row per run: its name and line on the shop
+# entry, and its price.
+RUNS = [
+    dict(name="Endless Run", info="ram, shoot and collect: only buses and tankers hurt", price=0),
+    dict(name="Armoured Run", info="every car you ram costs armour; grab health", price=1500),
+    dict(name="Against the Clock", info="50 seconds on the clock, armour as in the armoured run", price=3000),
+]
+# The objective every level of the gameplay scene shows.
 RUN_TEXT = ("Drive the tank as far as you can. Ram cars for cash, shoot buses and oil tankers "
             "with missiles, and pick up ammunition, health and nitro on the way.")
 
@@ -300,12 +309,6 @@ def build(scene):
 
 # --- scene 2 --------------------------------------------------------------------------------
 
-RUNS = [("Endless Run", "ram, shoot and collect: only buses and tankers hurt"),
-        ("Armoured Run", "every car you ram costs armour; grab health"),
-        ("Against the Clock", "50 seconds on the clock, armour as in the armoured run")]
-RUN_PRICES = [0, 1500, 3000]
-
-
 def level_selection(scene):
     objects = scene["objects"]
     shops.name_vehicles(scene, "CHOOSE YOUR TANK", ["Scout Tank", "Battle Tank", "Heavy Tank", "Siege Tank"],
@@ -313,16 +316,16 @@ def level_selection(scene):
     shop = find(objects, "ExtinguisherShop")
     find(shop["children"], "Title")["components"][1]["text"] = "CHOOSE YOUR TANK RUN"
     find(shop["children"], "ItemsTitle")["components"][1]["text"] = "or start a run right away:"
-    component(shop, "shop_script")["pricesWeapons"] = list(RUN_PRICES)
+    component(shop, "shop_script")["pricesWeapons"] = [run["price"] for run in RUNS]
 
     entries = find_by_id(objects, "eshop_list")
     model = entries["children"][0]
     entries["children"] = []
-    for i, (name, info) in enumerate(RUNS):
+    for i, run in enumerate(RUNS):
         entry = clone(model)
         entry["name"] = "TankRun%d" % i
-        find(entry["children"], "Name")["components"][1]["text"] = name
-        find(entry["children"], "Info")["components"][1]["text"] = info
+        find(entry["children"], "Name")["components"][1]["text"] = run["name"]
+        find(entry["children"], "Info")["components"][1]["text"] = run["info"]
         find(entry["children"], "Body")["components"][1]["color"] = [0.3, 0.4, 0.22, 1]
         entries["children"].append(entry)
 

@@ -34,12 +34,12 @@ void CrossPromoClientController::awake() {
 void CrossPromoClientController::start() {
     if (!registered_) return;
     if (_crossPromoBtn) crosspromo::onClick(*_crossPromoBtn, [this] { OnClick(); });
-    if (_CrossPromoPannel) {
-        _CrossPromoPannel->transform().setLocalScale(glm::vec3(0.f));
-        _CrossPromoPannel->setActive(false);
+    if (crossPromoPanel) {
+        crossPromoPanel->transform().setLocalScale(glm::vec3(0.f));
+        crossPromoPanel->setActive(false);
     }
     if (_crossPromoBtn) crosspromo::setDrawn(*_crossPromoBtn, false);
-    if (_Bagde) crosspromo::setDrawn(*_Bagde, false);
+    if (badgeImage) crosspromo::setDrawn(*badgeImage, false);
     iconSubscription_ = CrossPromotionServerController::_onCrossPromoIconLoaded.add(
         [this](const std::vector<AppDetails>& list) { onCrossPromoIconLoaded(list); });
 }
@@ -61,8 +61,8 @@ void CrossPromoClientController::onCrossPromoIconLoaded(const std::vector<AppDet
 Routine CrossPromoClientController::rotation(std::vector<AppDetails> games) {
     for (;;) {
         if (_crossPromoBtn) crosspromo::setDrawn(*_crossPromoBtn, true);
-        if (_Bagde) crosspromo::setDrawn(*_Bagde, true);
-        if (!HideFlag && _CrossPromoPannel) _CrossPromoPannel->setActive(true);
+        if (badgeImage) crosspromo::setDrawn(*badgeImage, true);
+        if (!HideFlag && crossPromoPanel) crossPromoPanel->setActive(true);
         if (_crossPromoBtn) crosspromo::playAnimation(_crossPromoBtn->gameObject(), "IconAnim");
         if (currentIndex < 0 || currentIndex >= static_cast<int>(games.size())) currentIndex = 0;
         const AppDetails& app = games[static_cast<std::size_t>(currentIndex)];
@@ -80,18 +80,18 @@ void CrossPromoClientController::ShowIcons(ScreeName screen) {
         if (index < static_cast<int>(_crossPromoModel.size())) {
             const CrossPromoModel& model = _crossPromoModel[static_cast<std::size_t>(index)];
             if (_hideButton) _hideButton->setActive(model.hideButtonShowstatus == StatusOfCrossButtonShow::YES);
-            if (_CrossPromoPannel)
-                crosspromo::setLayout(*_CrossPromoPannel, glm::vec2(model.iconPosition.x, model.iconPosition.y),
+            if (crossPromoPanel)
+                crosspromo::setLayout(*crossPromoPanel, glm::vec2(model.iconPosition.x, model.iconPosition.y),
                                       model.iconSize);
         } else {
             TolmoLogsManager::DebugLogError(*this, "ShowIcons(): no layout for screen " + std::to_string(index));
         }
     }
-    if (_CrossPromoPannel) _CrossPromoPannel->transform().setLocalScale(glm::vec3(1.f));
+    if (crossPromoPanel) crossPromoPanel->transform().setLocalScale(glm::vec3(1.f));
 }
 
 void CrossPromoClientController::HideIcons() {
-    if (_CrossPromoPannel) _CrossPromoPannel->transform().setLocalScale(glm::vec3(0.f));
+    if (crossPromoPanel) crossPromoPanel->transform().setLocalScale(glm::vec3(0.f));
 }
 
 void CrossPromoClientController::OnClick() {
@@ -101,13 +101,13 @@ void CrossPromoClientController::OnClick() {
 
 void CrossPromoClientController::HideBtnClick() {
     HideFlag = true;
-    if (_CrossPromoPannel) _CrossPromoPannel->setActive(false);
+    if (crossPromoPanel) crossPromoPanel->setActive(false);
     if (_hideButton) _hideButton->setActive(false);
 }
 
 void CrossPromoClientController::ShowIconsAfterHiddenInterval() {
     HideFlag = false;
-    if (_CrossPromoPannel) _CrossPromoPannel->setActive(true);
+    if (crossPromoPanel) crossPromoPanel->setActive(true);
     if (_hideButton) _hideButton->setActive(true);
 }
 
@@ -121,8 +121,8 @@ void CrossPromoClientController::CrossPromoModel::reflect(Reflector<CrossPromoMo
 void CrossPromoClientController::reflect(Reflector<CrossPromoClientController>& r) {
     r.field("_crossPromoModel", &CrossPromoClientController::_crossPromoModel)
         .field("_crossPromoBtn", &CrossPromoClientController::_crossPromoBtn)
-        .field("_Bagde", &CrossPromoClientController::_Bagde)
-        .field("_CrossPromoPannel", &CrossPromoClientController::_CrossPromoPannel)
+        .field("_Bagde", &CrossPromoClientController::badgeImage)
+        .field("_CrossPromoPannel", &CrossPromoClientController::crossPromoPanel)
         .field("_hideButton", &CrossPromoClientController::_hideButton)
         .method<ScreeName>("ShowIcons", &CrossPromoClientController::ShowIcons)
         .method("HideIcons", &CrossPromoClientController::HideIcons)

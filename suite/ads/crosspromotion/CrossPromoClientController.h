@@ -42,8 +42,8 @@ public:
     std::string currentURL;
     std::string currentPackage;
     Ref<Button> _crossPromoBtn;
-    Ref<Image> _Bagde;
-    Ref<GameObject> _CrossPromoPannel;
+    Ref<Image> badgeImage;
+    Ref<GameObject> crossPromoPanel;
     Ref<GameObject> _hideButton;
     bool HideFlag = false;
 

@@ -34,8 +34,8 @@ protected:
         hide = &GameObject::create("Close", &panel->transform());
         client = root.addComponent<CrossPromoClientController>();
         client->_crossPromoBtn = Ref<Button>(button);
-        client->_Bagde = Ref<Image>(badge);
-        client->_CrossPromoPannel = Ref<GameObject>(panel);
+        client->badgeImage = Ref<Image>(badge);
+        client->crossPromoPanel = Ref<GameObject>(panel);
         client->_hideButton = Ref<GameObject>(hide);
         client->_crossPromoModel = {
             {Screen::MainMenu, Show::YES, {10.f, 20.f, 0.f}, {100.f, 110.f}},

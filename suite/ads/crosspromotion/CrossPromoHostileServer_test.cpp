@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(TolmoDomains::setConfigBase(server.base()));
         GameObject& root = GameObject::create("TolmoAllPlugins");
         root.addComponent<TolmoAllPluginsDonotDestroy>()->_domianNameURL = DomainName::BRISOMAR_DOT_COM;
-        root.addComponent<cptest::GateOpener>()->_TolmoLogs = true;
+        root.addComponent<cptest::GateOpener>()->tolmoLogs = true;
         CrossPromotionServerController::_onCrossPromoIconLoaded.add(
             [this](const std::vector<AppDetails>& list) { icons = list.size(); });
         CrossPromotionServerController::_onInterstitialLoaded.add(

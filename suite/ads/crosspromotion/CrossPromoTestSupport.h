@@ -134,10 +134,10 @@ inline std::shared_ptr<ScriptedFlurry> addAnalyticsAndGate() {
     auto flurry = std::make_shared<ScriptedFlurry>();
     TolmoAnalyticsManager::setAnalyticsService(flurry);
     GameObject& suite = GameObject::create("TolmoAllPlugins");
-    suite.addComponent<GateOpener>()->_TolmoLogs = true;
+    suite.addComponent<GateOpener>()->tolmoLogs = true;
     auto* analytics = suite.addComponent<TolmoAnalyticsManager>();
-    analytics->_AnalyticsEnabled = true;
-    analytics->_adAnalyticsIDS._FlurryID = "LOCALKEY";
+    analytics->analyticsEnabled = true;
+    analytics->_adAnalyticsIDS.flurryID = "LOCALKEY";
     return flurry;
 }
 

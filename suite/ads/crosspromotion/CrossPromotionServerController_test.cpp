@@ -39,7 +39,7 @@ protected:
         EXPECT_TRUE(TolmoDomains::setConfigBase(server.base()));
         GameObject& root = GameObject::create("TolmoAllPlugins");
         root.addComponent<TolmoAllPluginsDonotDestroy>()->_domianNameURL = domain;
-        root.addComponent<cptest::GateOpener>()->_TolmoLogs = true;
+        root.addComponent<cptest::GateOpener>()->tolmoLogs = true;
         CrossPromotionServerController::_onCrossPromoIconLoaded.add(
             [this](const std::vector<AppDetails>& list) { icons.push_back(list); });
         CrossPromotionServerController::_onInterstitialLoaded.add(
@@ -288,7 +288,7 @@ TEST_F(CrossPromoServer, RefusedConnectionIsAGroupFailure) {
     ASSERT_TRUE(TolmoDomains::setConfigBase(base));
     GameObject& root = GameObject::create("TolmoAllPlugins");
     root.addComponent<TolmoAllPluginsDonotDestroy>()->_domianNameURL = DomainName::OSKELLA_DOT_COM;
-    root.addComponent<cptest::GateOpener>()->_TolmoLogs = true;
+    root.addComponent<cptest::GateOpener>()->tolmoLogs = true;
     GameObject::create("CrossPromotion").addComponent<CrossPromotionServerController>();
     ASSERT_TRUE(cptest::pumpUntil(engine, [&] { return log.errorCount() > 0; }));
     settle(0.2);
@@ -304,7 +304,7 @@ TEST_F(CrossPromoServer, ListFailureGoesStraightToTheLogEvenWithTheGateShut) {
     serveGroup();
     server.text(kListPath, "", 404);
     CrossPromotionServerController& c = startSuite();
-    TolmoAdsService::Instance()->_TolmoLogs = false;
+    TolmoAdsService::Instance()->tolmoLogs = false;
     (void)c;
     ASSERT_TRUE(cptest::pumpUntil(engine, [&] { return server.requested(kListPath); }));
     settle(0.2);

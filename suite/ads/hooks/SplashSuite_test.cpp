@@ -80,7 +80,7 @@ TEST_F(SplashSuite, LoadsConfiguresAndShowsTheHouseInterstitial) {
         const auto* ad = CrossPromoInterstitial::Instance();
         const auto* icons = CrossPromoClientController::Instance();
         const auto* ads = TolmoAdsManager::Instance();
-        return ad && ad->isLoaded() && icons && !icons->currentPackage.empty() && ads && ads->_AllEnabled;
+        return ad && ad->isLoaded() && icons && !icons->currentPackage.empty() && ads && ads->allEnabled;
     }, 10.0));
 
     CrossPromoInterstitial& ad = *CrossPromoInterstitial::Instance();

@@ -22,7 +22,7 @@
 
 namespace cf::testing {
 
-// Registers itself at creation like the real ads manager, so the gate is exactly `_TolmoLogs`.
+// Registers itself at creation like the real ads manager, so the gate is exactly `tolmoLogs`.
 class GateAdsManager : public TolmoAdsService {
 public:
     void awake() override { registerInstance(*this); }
@@ -46,7 +46,7 @@ inline void registerGateAdsManager() { TypeRegistry::add<GateAdsManager>("TolmoA
 inline GateAdsManager& addAdsManager(bool logsOn) {
     registerGateAdsManager();
     GateAdsManager* ads = GameObject::create("AdsManager").addComponent<GateAdsManager>();
-    ads->_TolmoLogs = logsOn;
+    ads->tolmoLogs = logsOn;
     return *ads;
 }
 

@@ -1,8 +1,0 @@
-#pragma once
-// Makes the taxi missions' scene controller, level scripts and contact components known to
-// scene files by their type names. Idempotent.
-namespace cf::missions {
-
-void registerTaxiTypes();
-
-}  // namespace cf::missions
