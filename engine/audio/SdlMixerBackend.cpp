@@ -1,5 +1,4 @@
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/platform/Platform.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,7 +7,9 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace cf {
 namespace {
@@ -22,27 +23,27 @@ int mixVolume(float gain) {
 
 }  // namespace
 
-void SdlMixerBackend::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
+    const MixerLibrary* mix = mixerLibrary(error);
+    if (mix == nullptr) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = std::string("SDL_mixer: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    auto backend = std::make_unique<SdlMixerBackend>(Passkey{});
-    backend->channelOwner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(startChannels)), 0);
+    auto backend = std::make_unique<SdlMixerBackend>(Passkey{}, *mix);
+    backend->channelOwner_.assign(static_cast<std::size_t>(mix->allocateChannels(startChannels)), 0);
     return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mix_HaltChannel(-1);
+    mix_.haltChannel(-1);
     chunks_.clear();  // before the device closes
-    Mix_CloseAudio();
+    mix_.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -54,8 +55,9 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
         std::string error = "cannot be read";
         const auto bytes = platform::readAsset(clip.file(), &error);
         // The chunk keeps its own copy of the samples; the file's bytes may go after this.
-        Chunk chunk(bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
-                          : nullptr);
+        Chunk chunk(bytes ? mix_.loadWavRw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                          : nullptr,
+                    ChunkFree{mix_.freeChunk});
         if (!bytes) Mix_SetError("%s", error.c_str());
         if (!chunk) Log::error("audio: cannot play " + key + ": " + Mix_GetError());
         it = chunks_.emplace(key, std::move(chunk)).first;
@@ -64,11 +66,11 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
 }
 
 int SdlMixerBackend::freeChannel() {
-    int channel = Mix_GroupAvailable(-1);
+    int channel = mix_.groupAvailable(-1);
     const int have = static_cast<int>(channelOwner_.size());
     if (channel < 0 && have < maxChannels) {
-        channelOwner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(std::min(have * 2, maxChannels))), 0);
-        channel = Mix_GroupAvailable(-1);
+        channelOwner_.resize(static_cast<std::size_t>(mix_.allocateChannels(std::min(have * 2, maxChannels))), 0);
+        channel = mix_.groupAvailable(-1);
     }
     return channel;
 }
@@ -80,8 +82,8 @@ void SdlMixerBackend::start(VoiceId voice, const std::shared_ptr<const AudioClip
     const int channel = freeChannel();
     if (channel < 0) return;  // every channel busy: this voice stays silent
     // The level goes on first, so the sound is never heard at the channel's previous level.
-    Mix_Volume(channel, mixVolume(gain));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
+    mix_.volume(channel, mixVolume(gain));
+    if (mix_.playChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) return;
     channels_[voice] = channel;
     channelOwner_[static_cast<std::size_t>(channel)] = voice;
 }
@@ -95,7 +97,7 @@ int SdlMixerBackend::channelOf(VoiceId voice) const {
 
 void SdlMixerBackend::stop(VoiceId voice) {
     if (const int channel = channelOf(voice); channel >= 0) {
-        Mix_HaltChannel(channel);
+        mix_.haltChannel(channel);
         channelOwner_[static_cast<std::size_t>(channel)] = 0;
     }
     channels_.erase(voice);
@@ -103,13 +105,13 @@ void SdlMixerBackend::stop(VoiceId voice) {
 
 void SdlMixerBackend::setPaused(VoiceId voice, bool paused) {
     if (const int channel = channelOf(voice); channel >= 0) {
-        if (paused) Mix_Pause(channel);
-        else Mix_Resume(channel);
+        if (paused) mix_.pause(channel);
+        else mix_.resume(channel);
     }
 }
 
 void SdlMixerBackend::setGain(VoiceId voice, float gain) {
-    if (const int channel = channelOf(voice); channel >= 0) Mix_Volume(channel, mixVolume(gain));
+    if (const int channel = channelOf(voice); channel >= 0) mix_.volume(channel, mixVolume(gain));
 }
 
 }  // namespace cf
