@@ -89,6 +89,7 @@ PhysicsWorld::~PhysicsWorld() {
         world_.removeCollisionObject(body->object.get());
     }
     bodies_.clear();
+    ++bodiesChanged_;
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
@@ -137,6 +138,7 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind) {
     body->kind = kind;
     body->index = bodies_.size();
     bodies_.push_back(std::move(body));
+    ++bodiesChanged_;
     return *bodies_.back();
 }
 
@@ -151,6 +153,7 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         bodies_[i]->index = i;
     }
     bodies_.pop_back();
+    ++bodiesChanged_;
 }
 
 void PhysicsWorld::makeStandalone(Collider& c, BodyKind kind, Rigidbody* rideOn) {
@@ -397,6 +400,7 @@ void PhysicsWorld::syncStandalone(PhysicsBody& body) {
 }
 
 void PhysicsWorld::syncForQueries() {
+    if (lookedAtBodies_ == bodiesChanged_ && lookedAtTransforms_ == Transform::changeCount()) return;
     std::vector<Collider*> moved;  // put under (or out from under) a body since the last look
     for (auto& body : bodies_) {
         if (body->kind == BodyKind::Rigid) continue;
@@ -422,6 +426,8 @@ void PhysicsWorld::syncForQueries() {
         world_.updateSingleAabb(&r);
         body->syncedVersion = t.version();
     }
+    lookedAtBodies_ = bodiesChanged_;
+    lookedAtTransforms_ = Transform::changeCount();
 }
 
 void PhysicsWorld::pushTransforms() {
