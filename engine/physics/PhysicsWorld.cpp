@@ -383,8 +383,9 @@ void PhysicsWorld::configureRigid(PhysicsBody& body) {
 
 // --- Transforms in and out ---------------------------------------------------------------
 
-void PhysicsWorld::syncStandalone(PhysicsBody& body) {
-    const uint64_t v = body.tf->version();
+void PhysicsWorld::syncStandalone(PhysicsBody& body) { syncStandalone(body, body.tf->version()); }
+
+void PhysicsWorld::syncStandalone(PhysicsBody& body, uint64_t v) {
     if (v == body.syncedVersion) return;
     body.syncedVersion = v;
     ColliderShape now = body.collider->shape();
@@ -404,12 +405,13 @@ void PhysicsWorld::syncForQueries() {
     std::vector<Collider*> moved;  // put under (or out from under) a body since the last look
     for (auto& body : bodies_) {
         if (body->kind == BodyKind::Rigid) continue;
-        if (body->kind != BodyKind::Character && body->syncedVersion != body->tf->version() &&
+        const uint64_t v = body->tf->version();
+        if (body->kind != BodyKind::Character && body->syncedVersion != v &&
             body->collider->attachedRigidbody() != body->rigidbody) {
             moved.push_back(body->collider);
             continue;
         }
-        syncStandalone(*body);
+        syncStandalone(*body, v);
     }
     for (Collider* c : moved) colliderChanged(*c);
     for (auto& body : bodies_) {

@@ -142,6 +142,7 @@ private:
     void rebuildRigid(PhysicsBody& body, bool keepVelocity);
     void configureRigid(PhysicsBody& body);
     void syncStandalone(PhysicsBody& body);
+    void syncStandalone(PhysicsBody& body, uint64_t version);  // with the version already read
     btTransform standalonePose(const PhysicsBody& body) const;
     void pushTransforms();
     void pullTransforms();
