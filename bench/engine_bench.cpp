@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -101,14 +102,22 @@ std::string generatedScene(int count) {
     return text + "] }";
 }
 
+// A scene load by its size, and what it asks of the heap: allocations per object of one more
+// load, counted outside the timed ones.
 void BM_SceneLoad(benchmark::State& state) {
     TypeRegistry::add<Marker>("Marker");
     const std::string scene = generatedScene(static_cast<int>(state.range(0)));
     Engine engine;
     for (auto _ : state) engine.scenes().loadSceneTextNow(scene, "bench.json");
-    state.counters["objects"] = static_cast<double>(engine.scenes().activeScene().objectCount());
+    const double objects = static_cast<double>(engine.scenes().activeScene().objectCount());
+    const bench::AllocationCount counted;
+    engine.scenes().loadSceneTextNow(scene, "bench.json");
+    state.counters["objects"] = objects;
+    state.counters["allocs_per_object"] = static_cast<double>(counted.allocations()) / objects;
+    state.counters["bytes_per_object"] = static_cast<double>(counted.bytes()) / objects;
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SceneLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace cf

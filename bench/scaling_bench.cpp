@@ -23,6 +23,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/play/roadGraph.h"
 
 namespace cf {
 namespace {
@@ -177,6 +178,54 @@ void BM_LiveComponentsBySearch(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LiveComponentsBySearch)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+// A ray cast among N static colliders, with nothing moved since the cast before (arg 1 = 0) or
+// with one collider away from the ray moved in between (arg 1 = 1): the world looks over its
+// bodies only in the second case, so only that one grows with N.
+void BM_QueryAfterMove(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& box = GameObject::create("Box" + std::to_string(i));
+        box.transform().setPosition({static_cast<float>(i % 64) * 3.f, 0.f, 10.f + static_cast<float>(i / 64) * 3.f});
+        box.addComponent<BoxCollider>();
+    }
+    GameObject& crate = GameObject::create("Crate");
+    crate.addComponent<BoxCollider>();
+    engine.tick(0.02f);
+    const bool move = state.range(1) != 0;
+    float x = 0.f;
+    RaycastHit hit;
+    for (auto _ : state) {
+        if (move) crate.transform().setPosition({-50.f - (x += 0.01f), 0.f, 0.f});
+        const bool found = Physics::raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, hit, 50.f);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_QueryAfterMove)
+    ->ArgsProduct({{256, 1024, 4096}, {0, 1}})
+    ->ArgNames({"colliders", "moved"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The guide's route over a city of N x N crossing roads, corner to corner.
+void BM_RoadRoute(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const float span = static_cast<float>(n - 1) * 40.f;
+    std::vector<RoadBox> roads;
+    for (int i = 0; i < n; ++i) {
+        const float at = static_cast<float>(i) * 40.f;
+        roads.push_back({{span / 2.f, at}, {span + 8.f, 8.f}});  // along x
+        roads.push_back({{at, span / 2.f}, {8.f, span + 8.f}});  // along z
+    }
+    const RoadGraph graph(roads);
+    for (auto _ : state) {
+        const std::vector<glm::vec2> way = graph.route({1.f, 2.f}, {span - 3.f, span - 1.f});
+        benchmark::DoNotOptimize(way.data());
+    }
+    state.counters["junctions"] = static_cast<double>(graph.nodeCount());
+    state.SetComplexityN(static_cast<int64_t>(graph.nodeCount()));
+}
+BENCHMARK(BM_RoadRoute)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
 
 }  // namespace
 }  // namespace cf

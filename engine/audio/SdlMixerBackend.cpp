@@ -1,5 +1,4 @@
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/platform/Platform.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,7 +7,9 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace cf {
 namespace {
@@ -54,22 +55,22 @@ void SdlMixerBackend::Resampler::read(std::int16_t* out, int outFrames) {
     shownPosition.store(at, std::memory_order_relaxed);
 }
 
-void SdlMixerBackend::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
+    const MixerLibrary* mix = mixerLibrary(error);
+    if (mix == nullptr) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = std::string("SDL_mixer: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    auto backend = std::make_unique<SdlMixerBackend>(Passkey{});
+    auto backend = std::make_unique<SdlMixerBackend>(Passkey{}, *mix);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    backend->pitches_ = Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels > 0;
+    backend->pitches_ = mix->querySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS && channels > 0;
     backend->deviceChannels_ = std::max(channels, 1);
     if (!backend->pitches_) Log::error("audio: the device does not take 16-bit samples; sounds play at their recorded pitch");
     backend->growChannels(startChannels);
@@ -77,9 +78,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mix_HaltChannel(-1);
+    mix_.haltChannel(-1);
     chunks_.clear();  // before the device closes
-    Mix_CloseAudio();
+    mix_.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -91,8 +92,9 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
         std::string error = "cannot be read";
         const auto bytes = platform::readAsset(clip.file(), &error);
         // The chunk keeps its own copy of the samples; the file's bytes may go after this.
-        Chunk chunk(bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
-                          : nullptr);
+        Chunk chunk(bytes ? mix_.loadWavRw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                          : nullptr,
+                    ChunkFree{mix_.freeChunk});
         if (!bytes) Mix_SetError("%s", error.c_str());
         if (!chunk) Log::error("audio: cannot play " + key + ": " + Mix_GetError());
         it = chunks_.emplace(key, std::move(chunk)).first;
@@ -101,17 +103,17 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const AudioClip& clip) {
 }
 
 void SdlMixerBackend::growChannels(int count) {
-    const auto have = static_cast<std::size_t>(Mix_AllocateChannels(count));
+    const auto have = static_cast<std::size_t>(mix_.allocateChannels(count));
     channelOwner_.resize(have, 0);
     while (resamplers_.size() < have) resamplers_.push_back(std::make_unique<Resampler>());
 }
 
 int SdlMixerBackend::freeChannel() {
-    int channel = Mix_GroupAvailable(-1);
+    int channel = mix_.groupAvailable(-1);
     const int have = static_cast<int>(channelOwner_.size());
     if (channel < 0 && have < maxChannels) {
         growChannels(std::min(have * 2, maxChannels));
-        channel = Mix_GroupAvailable(-1);
+        channel = mix_.groupAvailable(-1);
     }
     return channel;
 }
@@ -123,7 +125,7 @@ void SdlMixerBackend::start(VoiceId voice, const std::shared_ptr<const AudioClip
     const int channel = freeChannel();
     if (channel < 0) return;  // every channel busy: this voice stays silent
     // The level goes on first, so the sound is never heard at the channel's previous level.
-    Mix_Volume(channel, mixVolume(gain));
+    mix_.volume(channel, mixVolume(gain));
     if (pitches_) {
         // A free channel has no effects left (SDL_mixer drops them when a channel ends), and
         // registering takes the mixer's lock, which publishes these fields to its thread.
@@ -135,12 +137,12 @@ void SdlMixerBackend::start(VoiceId voice, const std::shared_ptr<const AudioClip
         r.position = 0.0;
         r.pitch.store(pitch, std::memory_order_relaxed);
         r.shownPosition.store(0.0, std::memory_order_relaxed);
-        if (Mix_RegisterEffect(channel, resample, nullptr, &r) == 0) {
+        if (mix_.registerEffect(channel, resample, nullptr, &r) == 0) {
             Log::error(std::string("audio: no pitch for ") + clip->name() + ": " + Mix_GetError());
         }
     }
-    if (Mix_PlayChannel(channel, chunk, loop || pitches_ ? -1 : 0) < 0) {
-        Mix_UnregisterAllEffects(channel);
+    if (mix_.playChannelTimed(channel, chunk, loop || pitches_ ? -1 : 0, -1) < 0) {
+        mix_.unregisterAllEffects(channel);
         return;
     }
     channels_[voice] = channel;
@@ -165,7 +167,7 @@ void SdlMixerBackend::setPan(VoiceId voice, float pan) {
     const float p = std::clamp(pan, -1.f, 1.f);
     const auto left = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p)));
     const auto right = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + p)));
-    Mix_SetPanning(channel, left, right);
+    mix_.setPanning(channel, left, right);
 }
 
 int SdlMixerBackend::channelOf(VoiceId voice) const {
@@ -177,7 +179,7 @@ int SdlMixerBackend::channelOf(VoiceId voice) const {
 
 void SdlMixerBackend::stop(VoiceId voice) {
     if (const int channel = channelOf(voice); channel >= 0) {
-        Mix_HaltChannel(channel);
+        mix_.haltChannel(channel);
         channelOwner_[static_cast<std::size_t>(channel)] = 0;
     }
     channels_.erase(voice);
@@ -185,13 +187,13 @@ void SdlMixerBackend::stop(VoiceId voice) {
 
 void SdlMixerBackend::setPaused(VoiceId voice, bool paused) {
     if (const int channel = channelOf(voice); channel >= 0) {
-        if (paused) Mix_Pause(channel);
-        else Mix_Resume(channel);
+        if (paused) mix_.pause(channel);
+        else mix_.resume(channel);
     }
 }
 
 void SdlMixerBackend::setGain(VoiceId voice, float gain) {
-    if (const int channel = channelOf(voice); channel >= 0) Mix_Volume(channel, mixVolume(gain));
+    if (const int channel = channelOf(voice); channel >= 0) mix_.volume(channel, mixVolume(gain));
 }
 
 }  // namespace cf

@@ -22,6 +22,8 @@ struct Mix_Chunk;
 
 namespace cf {
 
+struct MixerLibrary;
+
 class SdlMixerBackend : public AudioBackend {
 public:
     // Null, with the reason in `error`, when SDL has no audio device to give.
@@ -69,16 +71,18 @@ private:
     };
 
 public:
-    explicit SdlMixerBackend(Passkey) {}  // made only by open()
+    SdlMixerBackend(Passkey, const MixerLibrary& mixer) : mix_(mixer) {}  // made only by open()
 
 private:
     struct ChunkFree {
-        void operator()(Mix_Chunk* chunk) const;
+        void (*release)(Mix_Chunk*) = nullptr;
+        void operator()(Mix_Chunk* chunk) const { release(chunk); }
     };
     using Chunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
     Mix_Chunk* chunkFor(const AudioClip& clip);
     int freeChannel();  // -1 when every channel is busy
 
+    const MixerLibrary& mix_;
     // Loaded once per file; a file that fails to load stays silent and is reported once.
     std::map<std::string, Chunk> chunks_;
     std::map<VoiceId, int> channels_;

@@ -1,11 +1,12 @@
 #include "engine/core/SceneBuilder.h"
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Behaviour.h"
@@ -49,11 +50,13 @@ private:
     const Lookup* lookup_;
 };
 
+// Read once every object exists. The lookup and the file name outlive the build (the builder
+// keeps the lookups, the documents keep the names), so a job points at them.
 struct FieldJob {
     Component* component;
     const json::Value* fields;
-    Lookup lookup;
-    std::string file;
+    const Lookup* lookup;
+    const std::string* file;
     std::string objectPath;
 };
 
@@ -86,6 +89,8 @@ struct SceneBuilder::Impl {
     std::map<std::string, std::unique_ptr<json::Value>, std::less<>> prefabs;
     std::vector<std::string> prefabStack;
     std::vector<FieldJob> jobs;
+    std::deque<Lookup> lookups;  // every lookup a job may point at, kept in place
+    std::vector<std::string_view> seenKeys;  // readFields' own, reused from job to job
     std::vector<GameObject*> roots;
 
     IdMap& newIdMap() { return *idMaps.emplace_back(std::make_unique<IdMap>()); }
@@ -144,6 +149,8 @@ struct SceneBuilder::Impl {
         BuildContext ctx(f, path, nullptr);
         FieldReadContext::Scope at(ctx, "components");
         requireArray(list, ctx);
+        // The file says how many there are: one allocation for the object's list, not a few.
+        go.components_.reserve(go.components_.size() + list.array().size());
         size_t index = 0;
         for (const json::Value& c : list.array()) {
             FieldReadContext::Scope item(ctx, index++);
@@ -167,7 +174,7 @@ struct SceneBuilder::Impl {
                 comp = &go.attachComponent(info->create(), *info);
             }
             if (const json::Value* enabled = c.find("enabled")) applyEnabled(*comp, *enabled, ctx);
-            jobs.push_back(FieldJob{comp, &c, lookup, f, path});
+            jobs.push_back(FieldJob{comp, &c, &lookup, &f, path});
         }
     }
 
@@ -186,6 +193,7 @@ struct SceneBuilder::Impl {
             FieldReadContext::Scope at(ctx, "children");
             ctx.fail("expected an array of objects, got " + describeJson(list));
         }
+        go.transform().children_.reserve(go.transform().children_.size() + list.array().size());
         for (const json::Value& child : list.array())
             makeObject(child, &go.transform(), ids, lookup, f, path, prefabDepth);
     }
@@ -243,7 +251,7 @@ struct SceneBuilder::Impl {
 
         const json::Value& prefabDoc = loadPrefab(prefabPath, f, label);
         IdMap& prefabIds = newIdMap();
-        Lookup prefabLookup{{&prefabIds}};
+        const Lookup& prefabLookup = lookups.emplace_back(Lookup{{&prefabIds}});
         prefabStack.push_back(prefabPath);
         GameObject& root = makeObject(prefabDoc, parent, prefabIds, prefabLookup, prefabPath, parentPath, prefabDepth + 1);
         prefabStack.pop_back();
@@ -259,7 +267,7 @@ struct SceneBuilder::Impl {
         if (const json::Value* children = o.find("children"))
             addChildren(root, *children, ids, lookup, f, path, prefabDepth);
         if (const json::Value* overrides = o.find("overrides")) {
-            Lookup overrideLookup = lookup;
+            Lookup& overrideLookup = lookups.emplace_back(lookup);
             overrideLookup.maps.push_back(&prefabIds);
             applyOverrides(root, *overrides, overrideLookup, f, path, prefabPath);
         }
@@ -306,21 +314,23 @@ struct SceneBuilder::Impl {
                 if (!comp) ctx.fail("object '" + go.name() + "' of prefab '" + prefabPath + "' has no component '" +
                                     typeName + "'");
                 if (const json::Value* enabled = fields.find("enabled")) applyEnabled(*comp, *enabled, ctx);
-                jobs.push_back(FieldJob{comp, &fields, lookup, f, goPath});
+                jobs.push_back(FieldJob{comp, &fields, &lookup, &f, goPath});
             }
         }
     }
 
-    void readFields(const FieldJob& job) {
-        BuildContext ctx(job.file, job.objectPath, &job.lookup);
+    // Each job is read once: its path moves into the context that reports its errors.
+    void readFields(FieldJob& job) {
+        BuildContext ctx(*job.file, std::move(job.objectPath), job.lookup);
         const TypeInfo& info = job.component->typeInfo();
         FieldReadContext::Scope typeAt(ctx, info.name);
-        std::unordered_set<std::string_view> seen;
+        seenKeys.clear();
         for (const auto& [key, value] : job.fields->members()) {
             FieldReadContext::Scope at(ctx, key);
             // A key written twice would let the later value win unseen (and "type" names the
-            // component itself, never a field).
-            if (!seen.insert(key).second) ctx.fail("'" + key + "' is given twice");
+            // component itself, never a field). A component has a few dozen keys at most.
+            if (std::find(seenKeys.begin(), seenKeys.end(), key) != seenKeys.end()) ctx.fail("'" + key + "' is given twice");
+            seenKeys.push_back(key);
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* field = info.field(key);
             if (!field) ctx.fail("unknown field '" + key + "' of " + info.name);
@@ -344,10 +354,10 @@ void SceneBuilder::build(const json::Value& doc) {
     if (!objects->isArray())
         throw SceneError(im.file, "", "objects", "expected an array of objects, got " + describeJson(*objects));
     IdMap& ids = im.newIdMap();
-    const Lookup lookup{{&ids}};
+    const Lookup& lookup = im.lookups.emplace_back(Lookup{{&ids}});
     for (const json::Value& o : objects->array()) im.makeObject(o, nullptr, ids, lookup, im.file, "", 0);
     // Second pass: every object exists now, so references may point anywhere in the file.
-    for (const FieldJob& job : im.jobs) im.readFields(job);
+    for (FieldJob& job : im.jobs) im.readFields(job);
 }
 
 void SceneBuilder::wake() { Lifecycle::activateLoaded(impl_->roots); }

@@ -46,6 +46,8 @@ void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++version_;
+    // Transforms change on the main thread only: a plain load and store, no locked increment.
+    changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     for (Transform* c : children_) c->markDirty();
 }
 

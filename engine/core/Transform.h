@@ -4,6 +4,7 @@
 // Conventions of the level content: left-handed, +Y up, +Z forward, +X right, angles in
 // degrees, euler angles applied Z, then X, then Y. World values are cached and recomputed
 // on demand after a change anywhere above.
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,9 @@ public:
 
     // Bumps whenever the world transform of this object may have changed.
     uint64_t version() const;
+    // Bumps whenever any transform's version does: a reader that saw the same count before has
+    // nothing to look at again. Counted on the main thread, where transforms change.
+    static uint64_t changeCount() { return changes_.load(std::memory_order_relaxed); }
 
 private:
     friend class GameObject;
@@ -91,6 +95,8 @@ private:
     glm::vec3 localScale_{1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    static inline std::atomic<uint64_t> changes_{0};
 
     mutable bool dirty_ = true;
     mutable uint64_t version_ = 1;

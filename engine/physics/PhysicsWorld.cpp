@@ -89,6 +89,7 @@ PhysicsWorld::~PhysicsWorld() {
         world_.removeCollisionObject(body->object.get());
     }
     bodies_.clear();
+    ++bodiesChanged_;
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
@@ -137,6 +138,7 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind) {
     body->kind = kind;
     body->index = bodies_.size();
     bodies_.push_back(std::move(body));
+    ++bodiesChanged_;
     return *bodies_.back();
 }
 
@@ -151,6 +153,7 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         bodies_[i]->index = i;
     }
     bodies_.pop_back();
+    ++bodiesChanged_;
 }
 
 void PhysicsWorld::makeStandalone(Collider& c, BodyKind kind, Rigidbody* rideOn) {
@@ -380,8 +383,9 @@ void PhysicsWorld::configureRigid(PhysicsBody& body) {
 
 // --- Transforms in and out ---------------------------------------------------------------
 
-void PhysicsWorld::syncStandalone(PhysicsBody& body) {
-    const uint64_t v = body.tf->version();
+void PhysicsWorld::syncStandalone(PhysicsBody& body) { syncStandalone(body, body.tf->version()); }
+
+void PhysicsWorld::syncStandalone(PhysicsBody& body, uint64_t v) {
     if (v == body.syncedVersion) return;
     body.syncedVersion = v;
     ColliderShape now = body.collider->shape();
@@ -397,15 +401,17 @@ void PhysicsWorld::syncStandalone(PhysicsBody& body) {
 }
 
 void PhysicsWorld::syncForQueries() {
+    if (lookedAtBodies_ == bodiesChanged_ && lookedAtTransforms_ == Transform::changeCount()) return;
     std::vector<Collider*> moved;  // put under (or out from under) a body since the last look
     for (auto& body : bodies_) {
         if (body->kind == BodyKind::Rigid) continue;
-        if (body->kind != BodyKind::Character && body->syncedVersion != body->tf->version() &&
+        const uint64_t v = body->tf->version();
+        if (body->kind != BodyKind::Character && body->syncedVersion != v &&
             body->collider->attachedRigidbody() != body->rigidbody) {
             moved.push_back(body->collider);
             continue;
         }
-        syncStandalone(*body);
+        syncStandalone(*body, v);
     }
     for (Collider* c : moved) colliderChanged(*c);
     for (auto& body : bodies_) {
@@ -422,6 +428,8 @@ void PhysicsWorld::syncForQueries() {
         world_.updateSingleAabb(&r);
         body->syncedVersion = t.version();
     }
+    lookedAtBodies_ = bodiesChanged_;
+    lookedAtTransforms_ = Transform::changeCount();
 }
 
 void PhysicsWorld::pushTransforms() {

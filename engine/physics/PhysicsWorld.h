@@ -142,6 +142,7 @@ private:
     void rebuildRigid(PhysicsBody& body, bool keepVelocity);
     void configureRigid(PhysicsBody& body);
     void syncStandalone(PhysicsBody& body);
+    void syncStandalone(PhysicsBody& body, uint64_t version);  // with the version already read
     btTransform standalonePose(const PhysicsBody& body) const;
     void pushTransforms();
     void pullTransforms();
@@ -159,6 +160,11 @@ private:
     std::unordered_map<PairKey, Pair, PairHash> pairs_;
     uint32_t ignored_[32] = {};
     uint64_t stepCount_ = 0;
+    // What the last look for queries saw: no transform changed and no body came or went since,
+    // so the next look has nothing to do (queries come many to a frame, most between no moves).
+    uint64_t bodiesChanged_ = 0;
+    uint64_t lookedAtBodies_ = ~uint64_t{0};
+    uint64_t lookedAtTransforms_ = 0;
 };
 
 // Builds the Bullet shape for a collider shape.

@@ -124,6 +124,34 @@ TEST_F(QueriesTest, StaticCollidersMovedByCodeAreFoundWhereTheyAreNow) {
     EXPECT_NEAR(hit.distance, 18.f, 1e-3f);
 }
 
+// Queries come many to a frame, most of them with nothing moved in between; whatever did move,
+// come or go between two of them is where the second one looks.
+TEST_F(QueriesTest, EachQuerySeesWhatChangedSinceTheQueryBefore) {
+    GameObject& street = GameObject::create("Street");
+    GameObject& wall = makeBox("Wall", {0, 0, 5});
+    wall.transform().setParent(&street.transform());
+    GameObject& ball = makeBall("Ball", {0, 0, 30}, 0.5f, false);
+    frame(0.02f);
+    auto nearest = [] {
+        RaycastHit hit;
+        return Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100.f) ? hit.distance : -1.f;
+    };
+    EXPECT_NEAR(nearest(), 4.5f, 1e-3f);
+    EXPECT_NEAR(nearest(), 4.5f, 1e-3f);  // nothing changed: the same answer
+    street.transform().setPosition({0, 0, 10});  // the wall moves with its parent
+    EXPECT_NEAR(nearest(), 14.5f, 1e-3f);
+    GameObject& post = makeBox("Post", {0, 0, 8});  // one comes
+    EXPECT_NEAR(nearest(), 7.5f, 1e-3f);
+    post.setActive(false);  // and goes
+    EXPECT_NEAR(nearest(), 14.5f, 1e-3f);
+    wall.setActive(false);
+    EXPECT_NEAR(nearest(), 29.5f, 1e-3f);  // the ball, a dynamic body
+    ball.transform().setPosition({0, 0, 12});  // moved by code
+    EXPECT_NEAR(nearest(), 11.5f, 1e-3f);
+    GameObject::destroyImmediate(ball);
+    EXPECT_FLOAT_EQ(nearest(), -1.f);
+}
+
 TEST_F(QueriesTest, IgnoredLayerPairsPassThroughEachOther) {
     GameObject& ground = makeBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
     ground.setLayer(3);

@@ -97,10 +97,20 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
+// Both walk the live cameras in the order allCameras() keeps for equal depths, so they name the
+// camera that the sorted list would, without sorting or copying it every frame.
+Camera* Camera::drawnLast() {
+    Camera* last = nullptr;
+    for (Camera* c : cameras().live())
+        if (last == nullptr || c->depth >= last->depth) last = c;
+    return last;
+}
+
 Camera* Camera::main() {
-    for (Camera* c : allCameras())
-        if (c->gameObject().compareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : cameras().live())
+        if (c->gameObject().compareTag("MainCamera") && (first == nullptr || c->depth < first->depth)) first = c;
+    return first;
 }
 
 Light* Light::main() {

@@ -43,6 +43,8 @@ public:
     static Camera* main();
     // Enabled cameras on active objects by depth (equal depths keep scene order).
     static std::vector<Camera*> allCameras();
+    // The camera drawn last (the back of allCameras()), found without building the list.
+    static Camera* drawnLast();
 
     void onEnable() override;
     void onDisable() override;

@@ -71,7 +71,7 @@ void frameRateLabel::draw() {
     text->fontSize = gui1.fontSize;
     text->color = gui1.textColor;
     text->alignment = gui1.alignment;
-    text->setText(label);
+    if (text->text != label) text->setText(label);
 }
 
 void frameRateLabel::onDestroy() {

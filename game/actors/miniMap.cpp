@@ -52,23 +52,29 @@ glm::vec2 miniMap::toMap(glm::vec2 world) const {
     return glm::clamp(t, 0.f, 1.f) * mapSize_;
 }
 
-Image& miniMap::piece(std::vector<Ref<Image>>& pool, std::size_t i, const char* name, Color color) {
+miniMap::Piece& miniMap::piece(std::vector<Piece>& pool, std::size_t i, const char* name, Color color) {
     while (pool.size() <= i) {
         GameObject& go = GameObject::create(name, &content_->transform());
         auto* rect = go.addComponent<RectTransform>();
         rect->place({0.f, 0.f}, {0.f, 0.f}, {1.f, 1.f});
         auto* image = go.addComponent<Image>();
         image->raycastTarget = false;
-        pool.emplace_back(image);
+        pool.push_back({Ref<Image>(image), Ref<RectTransform>(rect)});
     }
-    Image& image = *pool[i];
+    Piece& p = pool[i];
+    Image& image = *p.image;
     image.color = color;
     if (!image.gameObject().activeSelf()) image.gameObject().setActive(true);
-    return image;
+    return p;
 }
 
-void miniMap::place(Image& image, glm::vec2 centre, glm::vec2 size) {
-    if (auto* rect = image.gameObject().getComponent<RectTransform>()) rect->place({0.f, 0.f}, centre, size);
+void miniMap::place(Piece& piece, glm::vec2 centre, glm::vec2 size) {
+    if (RectTransform* rect = piece.rect.get()) rect->place({0.f, 0.f}, centre, size);
+}
+
+void miniMap::hide(std::vector<Piece>& pool, std::size_t from) {
+    for (std::size_t i = from; i < pool.size(); ++i)
+        if (pool[i].image && pool[i].image->gameObject().activeSelf()) pool[i].image->gameObject().setActive(false);
 }
 
 void miniMap::lateUpdate() {
@@ -78,17 +84,17 @@ void miniMap::lateUpdate() {
     if (!built_ || !content_->activeSelf()) return;
     GameObject* player = g != nullptr ? g->currentPlayer() : nullptr;
     GameObject* marker = g != nullptr ? g->currentMarker() : nullptr;
-    std::vector<glm::vec2> points;
+    points_.clear();
     if (g != nullptr && g->guiding() && player != nullptr) {
-        points.push_back(flat(player->transform().position()));
-        points.insert(points.end(), g->route().begin(), g->route().end());
+        points_.push_back(flat(player->transform().position()));
+        points_.insert(points_.end(), g->route().begin(), g->route().end());
     }
-    drawRoute(points);
+    drawRoute(points_);
     // The marker over the route, the player over everything.
     if (marker != nullptr) place(piece(markerPool_, 0, "Marker", markerColor), toMap(flat(marker->transform().position())), glm::vec2(dotSize));
-    else if (!markerPool_.empty() && markerPool_[0]) markerPool_[0]->gameObject().setActive(false);
+    else hide(markerPool_, 0);
     if (player != nullptr) place(piece(playerPool_, 0, "Player", playerColor), toMap(flat(player->transform().position())), glm::vec2(dotSize));
-    else if (!playerPool_.empty() && playerPool_[0]) playerPool_[0]->gameObject().setActive(false);
+    else hide(playerPool_, 0);
 }
 
 // The roads run along x or z, so each leg of the way is drawn as one bar along x and one
@@ -103,8 +109,7 @@ void miniMap::drawRoute(const std::vector<glm::vec2>& points) {
         if (std::abs(b.y - a.y) > 0.5f)
             place(piece(route_, used++, "Route", routeColor), (corner + b) / 2.f, {routeWidth, std::abs(b.y - a.y) + routeWidth});
     }
-    for (std::size_t i = used; i < route_.size(); ++i)
-        if (route_[i] && route_[i]->gameObject().activeSelf()) route_[i]->gameObject().setActive(false);
+    hide(route_, used);
     shownPieces_ = static_cast<int>(used);
 }
 

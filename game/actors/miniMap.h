@@ -42,8 +42,14 @@ public:
     static void reflect(Reflector<miniMap>& r);
 
 private:
-    Image& piece(std::vector<Ref<Image>>& pool, std::size_t i, const char* name, Color color);
-    void place(Image& image, glm::vec2 centre, glm::vec2 size);
+    // One bar or dot of the map, with its rectangle at hand: the map moves them every frame.
+    struct Piece {
+        Ref<Image> image;
+        Ref<RectTransform> rect;
+    };
+    Piece& piece(std::vector<Piece>& pool, std::size_t i, const char* name, Color color);
+    static void place(Piece& piece, glm::vec2 centre, glm::vec2 size);
+    static void hide(std::vector<Piece>& pool, std::size_t from);
     void drawRoute(const std::vector<glm::vec2>& points);
     void showMap(bool on);
     void build();
@@ -52,8 +58,9 @@ private:
     Ref<GameObject> content_;  // every piece of the map hangs under it
     glm::vec2 worldMin_{-250.f}, worldMax_{250.f};
     glm::vec2 mapSize_{200.f};
-    std::vector<Ref<Image>> roads_, route_;
-    std::vector<Ref<Image>> markerPool_, playerPool_;
+    std::vector<Piece> roads_, route_;
+    std::vector<Piece> markerPool_, playerPool_;
+    std::vector<glm::vec2> points_;  // the way drawn this frame, kept to spare its allocation
     int shownPieces_ = 0;
 };
 

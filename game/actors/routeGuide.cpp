@@ -117,41 +117,39 @@ void routeGuide::lateUpdate() {
     transform().setPosition(at + glm::vec3(0.f, walking ? walkerHeight : height, 0.f));
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
     faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)));
-    if (distanceText) distanceText->setText(std::to_string(static_cast<long>(std::lround(distance_))) + " m");
+    showDistance(std::lround(distance_));
 }
 
 void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
     if (walking && glm::length(to - from) < walkStraight) route_ = {to};
     else route_ = roads_.route(from, to);
     distance_ = 0.f;
-    glm::vec2 prev = from;
+    glm::vec2 last = from;
     for (const glm::vec2& p : route_) {
-        distance_ += glm::length(p - prev);
-        prev = p;
+        distance_ += glm::length(p - last);
+        last = p;
     }
     // The arrow shows the spot `turnAhead` metres along the road's centreline from where the
     // player is: it leads a player who drifted to the kerb back to the middle, and swings
     // round a corner as the junction comes near rather than on top of it.
-    std::vector<glm::vec2> line;
-    line.push_back(walking && route_.size() == 1 ? from : roads_.empty() ? from : roads_.nearestOnRoad(from));
-    line.insert(line.end(), route_.begin(), route_.end());
-    aim_ = line.back();
+    glm::vec2 prev = walking && route_.size() == 1 ? from : roads_.empty() ? from : roads_.nearestOnRoad(from);
+    aim_ = route_.empty() ? prev : route_.back();
     float left = turnAhead;
-    for (std::size_t k = 1; k < line.size(); ++k) {
-        const float piece = glm::length(line[k] - line[k - 1]);
+    for (const glm::vec2& next : route_) {
+        const float piece = glm::length(next - prev);
         if (piece >= left) {
-            aim_ = line[k - 1] + (line[k] - line[k - 1]) * (left / piece);
+            aim_ = prev + (next - prev) * (left / piece);
             break;
         }
         left -= piece;
+        prev = next;
     }
 }
 
 void routeGuide::faceTheView(glm::vec3 heading) {
     if (!arrowFace) return;
     // The view on screen is the camera drawn last.
-    const std::vector<Camera*> cameras = Camera::allCameras();
-    const Camera* camera = cameras.empty() ? nullptr : cameras.back();
+    const Camera* camera = Camera::drawnLast();
     glm::quat local{1.f, 0.f, 0.f, 0.f};
     if (camera != nullptr) {
         // The shape's face (its up) looks at the camera; its point keeps to the heading as the
@@ -171,6 +169,15 @@ void routeGuide::faceTheView(glm::vec3 heading) {
         }
     }
     arrowFace->setLocalRotation(glm::normalize(local));
+}
+
+// The HUD's text is written when the whole metres change, not every frame.
+void routeGuide::showDistance(long metres) {
+    Text* text = distanceText.get();
+    if (text == nullptr || (text == shownOn_.get() && metres == shownMetres_)) return;
+    text->setText(std::to_string(metres) + " m");
+    shownOn_ = Ref<Text>(text);
+    shownMetres_ = metres;
 }
 
 void routeGuide::show(bool on) {

@@ -77,6 +77,7 @@ public:
 private:
     void plan(glm::vec2 from, glm::vec2 to, bool walking);
     void show(bool on);
+    void showDistance(long metres);
     void faceTheView(glm::vec3 heading);
     void notePass(GameObject* marker, glm::vec3 markerAt);
     void fadeFlash();
@@ -95,6 +96,8 @@ private:
     float lastDirect_ = 1e9f;
     int passes_ = 0;
     float flashLeft_ = 0.f;
+    Ref<Text> shownOn_;  // the text that shows shownMetres_
+    long shownMetres_ = 0;
 };
 
 }  // namespace cf

@@ -1,7 +1,9 @@
 #include "game/actors/showFPS.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Reflector.h"
 #include "engine/core/Time.h"
@@ -16,7 +18,11 @@ void showFPS::update() {
     // rate past any number: the last one that fits stays on screen.
     const float rate = std::ceil(1.f / deltaTime);
     if (!(rate <= kLargestShown)) return;
-    fpsText->setText(std::to_string(static_cast<long long>(rate)));
+    // Written into the text only when the number shown changes: no string made every frame.
+    char digits[24];
+    const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(rate));
+    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
+    if (failed == std::errc{} && fpsText->text != shown) fpsText->setText(std::string(shown));
 }
 
 void showFPS::reflect(Reflector<showFPS>& r) {

@@ -68,8 +68,17 @@ void gameUIController::awake() {
 void gameUIController::start() { TolmoFacade::HideCrossPromotionIcons(); }
 
 void gameUIController::update() {
-    setText(timeText, std::to_string(timeController::timeI));
+    showTime();
     if (backKey::pressed()) backOneStep();
+}
+
+void gameUIController::showTime() {
+    Text* text = timeText.get();
+    const int now = timeController::timeI;
+    if (text == nullptr || (text == timeShownOn_.get() && now == timeShown_)) return;
+    text->text = std::to_string(now);
+    timeShownOn_ = Ref<Text>(text);
+    timeShown_ = now;
 }
 
 // The back key during a level: an alert closes; the pause panel resumes; an ended level goes

@@ -127,6 +127,10 @@ public:
 private:
     Routine objectiveRoutine();
     Routine videoCountDown();
+    void showTime();
+
+    Ref<Text> timeShownOn_;  // the text that shows timeShown_, rewritten only when it changes
+    int timeShown_ = 0;
 };
 
 }  // namespace cf

@@ -1,6 +1,7 @@
 #include "game/play/roadGraph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <queue>
@@ -124,13 +125,19 @@ glm::vec2 RoadGraph::nearestOnRoad(glm::vec2 p) const { return project(p).point;
 std::vector<glm::vec2> RoadGraph::route(glm::vec2 from, glm::vec2 to) const {
     if (segments_.empty()) return {to};
     const OnRoad start = project(from), end = project(to);
-    // Dijkstra over the junctions plus the two road points: start = n, end = n + 1.
+    // Dijkstra over the junctions plus the two road points: start = n, end = n + 1. The links
+    // to the two road points are the only edges a route adds; they are kept beside the graph's
+    // own, and a node's links are visited after its own edges, in the order they were made.
     const int n = static_cast<int>(nodes_.size()), S = n, T = n + 1;
-    std::vector<std::vector<Edge>> edges = edges_;
-    edges.resize(static_cast<std::size_t>(n + 2));
+    struct Link {
+        int from, to;
+        float length;
+    };
+    std::array<Link, 10> links{};  // two per attached point and side, one between them
+    std::size_t linkCount = 0;
     auto link = [&](int a, int b, float d) {
-        edges[static_cast<std::size_t>(a)].push_back({b, d});
-        edges[static_cast<std::size_t>(b)].push_back({a, d});
+        links[linkCount++] = {a, b, d};
+        links[linkCount++] = {b, a, d};
     };
     auto attach = [&](int virt, const OnRoad& at) {
         const Segment& s = segments_[static_cast<std::size_t>(at.segment)];
@@ -154,19 +161,23 @@ std::vector<glm::vec2> RoadGraph::route(glm::vec2 from, glm::vec2 to) const {
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     dist[static_cast<std::size_t>(S)] = 0.f;
     open.push({0.f, S});
+    auto relax = [&](float d, int u, int to, float length) {
+        const float nd = d + length;
+        if (nd < dist[static_cast<std::size_t>(to)]) {
+            dist[static_cast<std::size_t>(to)] = nd;
+            prev[static_cast<std::size_t>(to)] = u;
+            open.push({nd, to});
+        }
+    };
     while (!open.empty()) {
         const auto [d, u] = open.top();
         open.pop();
         if (d > dist[static_cast<std::size_t>(u)]) continue;
         if (u == T) break;
-        for (const Edge& e : edges[static_cast<std::size_t>(u)]) {
-            const float nd = d + e.length;
-            if (nd < dist[static_cast<std::size_t>(e.to)]) {
-                dist[static_cast<std::size_t>(e.to)] = nd;
-                prev[static_cast<std::size_t>(e.to)] = u;
-                open.push({nd, e.to});
-            }
-        }
+        if (u < n)
+            for (const Edge& e : edges_[static_cast<std::size_t>(u)]) relax(d, u, e.to, e.length);
+        for (std::size_t k = 0; k < linkCount; ++k)
+            if (links[k].from == u) relax(d, u, links[k].to, links[k].length);
     }
     std::vector<glm::vec2> points;
     if (prev[static_cast<std::size_t>(T)] >= 0) {
