@@ -73,7 +73,10 @@ void GameWindow::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: Application::quit(); break;
+        case SDL_QUIT:
+            // SDL also turns SIGINT and SIGTERM into this event.
+            Application::quit("the system asked the game to close (a signal or the desktop)");
+            break;
         case SDL_APP_DIDENTERBACKGROUND:
         case SDL_APP_DIDENTERFOREGROUND: {
             const bool paused = e.type == SDL_APP_DIDENTERBACKGROUND;
@@ -84,7 +87,7 @@ void GameWindow::pumpEvents() {
         case SDL_WINDOWEVENT:
             input_.handleEvent(e);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sizeChanged();
-            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::quit();
+            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::quit("the window was closed");
             else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
                      e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
                 // Hidden and shown are how a browser tab going to the background and back arrives.
