@@ -108,4 +108,6 @@ void install() {
 
 void endedInOrder() { orderly.store(true); }
 
+void explained() { orderly.store(true); }
+
 }  // namespace cf::exitWatch

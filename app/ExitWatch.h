@@ -13,4 +13,7 @@ void install();
 // The run ended the game's own way: a later exit() is the ordinary one.
 void endedInOrder();
 
+// Whoever ends the process has logged its reason already: no second line for the same end.
+void explained();
+
 }  // namespace cf::exitWatch
