@@ -153,6 +153,7 @@ void routeGuide::faceTheView(glm::vec3 heading) {
     const std::vector<Camera*> cameras = Camera::allCameras();
     const Camera* camera = cameras.empty() ? nullptr : cameras.back();
     glm::quat local{1.f, 0.f, 0.f, 0.f};
+    keepItsSizeOnScreen(camera != nullptr ? glm::length(camera->transform().position() - arrowFace->position()) : fullSizeFrom);
     if (camera != nullptr) {
         // The shape's face (its up) looks at the camera; its point keeps to the heading as the
         // camera sees it, which is the heading with the part along the line of sight taken out.
@@ -171,6 +172,13 @@ void routeGuide::faceTheView(glm::vec3 heading) {
         }
     }
     arrowFace->setLocalRotation(glm::normalize(local));
+}
+
+void routeGuide::keepItsSizeOnScreen(float cameraDistance) {
+    constexpr float kSmallest = 0.15f;  // still a shape, not a speck, right against the lens
+    if (!faceScale_) faceScale_ = arrowFace->localScale();
+    const float shrink = fullSizeFrom > 0.f ? std::clamp(cameraDistance / fullSizeFrom, kSmallest, 1.f) : 1.f;
+    arrowFace->setLocalScale(*faceScale_ * shrink);
 }
 
 void routeGuide::show(bool on) {
@@ -218,6 +226,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("players", &routeGuide::players)
         .field("arrow", &routeGuide::arrow)
         .field("arrowFace", &routeGuide::arrowFace)
+        .field("fullSizeFrom", &routeGuide::fullSizeFrom)
         .field("distanceText", &routeGuide::distanceText)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)
