@@ -9,10 +9,12 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <variant>
 
 #include "app/BuildList.h"
+#include "app/ExitWatch.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/SuiteSettings.h"
@@ -195,7 +197,17 @@ public:
         return true;
     }
 
+    // Why the loop stopped, for the log; a quit has said its own reason already.
+    void logEnd() const {
+        if (Application::quitRequested()) return;
+        if (script_ && script_->quitRequested()) Log::info("run: the script ended it");
+        else if (options_.frames && frames_ >= *options_.frames) Log::info("run: --frames " + std::to_string(*options_.frames) + " reached");
+        else if (bounded()) Log::info("run: --seconds reached");
+        else if (autoplay_ && autoplay_->finished()) Log::info("run: the bot is done");
+    }
+
     int finish() {
+        logEnd();
         int failures = 0;
         if (script_) {
             script_->finish(frames_, elapsed());
@@ -260,6 +272,7 @@ void startGame(const Options& options, std::function<void(int)> ended) {
     }
     auto run = std::make_shared<Run>(options);
     const auto wrapUp = [ended](std::shared_ptr<Run>& owned, int code) {
+        exitWatch::endedInOrder();
         owned.reset();
         PlayerPrefs::save();
         if (PlayerPrefs::hasUnsaved()) {
@@ -274,6 +287,8 @@ void startGame(const Options& options, std::function<void(int)> ended) {
         wrapUp(run, *failed);
         return;
     }
+    // After the window: SDL has taken the signals it turns into a quit by then.
+    exitWatch::install();
     // The frames may run after this returns (the browser): the run lives in the callbacks.
     platform::runFrames([run] { return run->frame(); },
                         [run, wrapUp]() mutable {

@@ -172,5 +172,45 @@ TEST_F(Pictures, AMouseClickInARealWindowPressesTheButton) {
     EXPECT_FALSE(byPath["Canvas/Go"].getBool("interactable", true));
 }
 
+// A window that closes says why in the log, whoever closed it: destroyed from outside (the next
+// frame's drawing fails), the X connection killed, or a signal that SDL makes a quit.
+TEST_F(Pictures, AWindowTakenAwayFromOutsideSaysWhyInTheLog) {
+    if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    struct Case {
+        const char* name;
+        const char* action;  // shell, with $win and $game
+        bool endsInOrder;    // the game's own end, exit code 0
+        const char* line;
+    };
+    const Case cases[] = {
+        {"destroyed", "xdotool windowclose \"$win\"", true,
+         "I quit: the display refused the game's window (destroyed or taken away by the X server)"},
+        {"connection killed", "xdotool windowkill \"$win\"", false,
+         "E exit: the connection to the X display broke (the X server went away or closed the game's connection); "
+         "Xlib ends the process now"},
+        {"SIGTERM", "kill -TERM $game", true, "I quit: the system asked the game to close (a signal or the desktop)"},
+    };
+    const std::string suppressions = testdata("lsan_window.supp").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(logFile());
+        const std::string game = "'" + binary().string() + "' --scene '" + testdata("picture.json").string() +
+                                 "' --seconds 60 --data-dir '" + (dir_ / "data").string() + "' --log '" + logFile().string() + "'";
+        const std::string session = game + " & game=$!\n"
+                                    "win=$(timeout 20 xdotool search --sync --onlyvisible --name '^cityfire$' | head -n 1)\n"
+                                    "[ -n \"$win\" ] || { echo 'no window'; kill $game; wait $game; exit 3; }\n"
+                                    "sleep 1\n" + std::string(c.action) + "\n"
+                                    "wait $game\n";
+        const int rc = spawn({"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", "-c", session},
+                             file("stdout.txt"), "x11", {"LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0"});
+        const std::string text = log();
+        ASSERT_NE(rc, 3) << text;
+        ASSERT_NE(rc, 124) << "the game did not end: " << text;
+        if (c.endsInOrder) EXPECT_EQ(rc, 0) << text;
+        else EXPECT_NE(rc, 0) << text;
+        EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace cf

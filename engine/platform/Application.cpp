@@ -77,7 +77,9 @@ void Application::setPlatform(RuntimePlatform platform) { currentPlatform.store(
 int Application::targetFrameRate() { return frameRate.load(); }
 void Application::setTargetFrameRate(int framesPerSecond) { frameRate.store(framesPerSecond); }
 
-void Application::quit() { quitFlag.store(true); }
+void Application::quit(std::string_view why) {
+    if (!quitFlag.exchange(true)) Log::info("quit: " + std::string(why));
+}
 bool Application::quitRequested() { return quitFlag.load(); }
 
 bool Application::openURL(std::string_view url) {

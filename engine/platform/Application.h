@@ -23,8 +23,9 @@ public:
     static int targetFrameRate();
     static void setTargetFrameRate(int framesPerSecond);
 
-    // The runner ends the frame loop once this is set; nothing here exits the process.
-    static void quit();
+    // The runner ends the frame loop once this is set; nothing here exits the process. The
+    // first request logs "quit: <why>", so a window that closes always says who closed it.
+    static void quit(std::string_view why);
     static bool quitRequested();
 
     // Opens a web page or a store page. Only http:, https:, market: and itms-apps:/itms-appss:

@@ -98,7 +98,10 @@ TEST(Application, SettingsStartAtTheirDefaults) {
 
     Application::setPlatform(RuntimePlatform::IPhonePlayer);
     Application::setTargetFrameRate(60);
-    Application::quit();
+    const auto log = Log::capture();
+    Application::quit("the test is done");
+    Application::quit("asked twice");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"I quit: the test is done"}) << "the first reason is the one that ended it";
     EXPECT_EQ(Application::platform(), RuntimePlatform::IPhonePlayer);
     EXPECT_EQ(Application::targetFrameRate(), 60);
     EXPECT_TRUE(Application::quitRequested());

@@ -1,8 +1,11 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace cf {
 
@@ -13,6 +16,7 @@ namespace {
 constinit std::mutex logMutex;
 constinit std::FILE* logFile = nullptr;  // null: standard output
 constinit Log::Capture* activeCapture = nullptr;
+constinit std::atomic<int> logDescriptor{STDOUT_FILENO};  // what a signal handler writes to
 
 // "line1\nline2\n" -> "X line1\nX line2\n". A trailing newline does not make an empty record.
 std::string formatRecord(char level, std::string_view text) {
@@ -65,6 +69,7 @@ bool Log::toFile(const std::filesystem::path& path) {
         const std::lock_guard lock(logMutex);
         previous = logFile;
         logFile = file;
+        logDescriptor.store(fileno(file));
     }
     if (previous != nullptr) std::fclose(previous);
     return true;
@@ -76,8 +81,18 @@ void Log::toStdout() {
         const std::lock_guard lock(logMutex);
         previous = logFile;
         logFile = nullptr;
+        logDescriptor.store(STDOUT_FILENO);
     }
     if (previous != nullptr) std::fclose(previous);
+}
+
+void Log::errorFromSignalHandler(const char* text) noexcept {
+    char record[256] = "E ";
+    std::size_t length = 2;
+    for (const char* c = text; *c != '\0' && length + 1 < sizeof record; ++c) record[length++] = *c;
+    record[length++] = '\n';
+    // Whatever the buffered stream still holds was flushed with its record: the log flushes each.
+    [[maybe_unused]] const ssize_t written = ::write(logDescriptor.load(), record, length);
 }
 
 Log::Capture::Capture() {

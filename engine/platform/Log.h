@@ -20,6 +20,10 @@ public:
     static bool toFile(const std::filesystem::path& path);
     static void toStdout();
 
+    // One error record in a single write(2), with no lock and no allocation: the only way to
+    // log from a signal handler. `text` has no newline of its own.
+    static void errorFromSignalHandler(const char* text) noexcept;
+
     // While a Capture lives, records are collected in it instead of being written out.
     // Captures nest; the innermost one collects.
     class Capture {

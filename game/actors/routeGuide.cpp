@@ -151,6 +151,7 @@ void routeGuide::faceTheView(glm::vec3 heading) {
     // The view on screen is the camera drawn last.
     const Camera* camera = Camera::drawnLast();
     glm::quat local{1.f, 0.f, 0.f, 0.f};
+    keepItsSizeOnScreen(camera != nullptr ? glm::length(camera->transform().position() - arrowFace->position()) : fullSizeFrom);
     if (camera != nullptr) {
         // The shape's face (its up) looks at the camera; its point keeps to the heading as the
         // camera sees it, which is the heading with the part along the line of sight taken out.
@@ -178,6 +179,13 @@ void routeGuide::showDistance(long metres) {
     text->setText(std::to_string(metres) + " m");
     shownOn_ = Ref<Text>(text);
     shownMetres_ = metres;
+}
+
+void routeGuide::keepItsSizeOnScreen(float cameraDistance) {
+    constexpr float kSmallest = 0.15f;  // still a shape, not a speck, right against the lens
+    if (!faceScale_) faceScale_ = arrowFace->localScale();
+    const float shrink = fullSizeFrom > 0.f ? std::clamp(cameraDistance / fullSizeFrom, kSmallest, 1.f) : 1.f;
+    arrowFace->setLocalScale(*faceScale_ * shrink);
 }
 
 void routeGuide::show(bool on) {
@@ -225,6 +233,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("players", &routeGuide::players)
         .field("arrow", &routeGuide::arrow)
         .field("arrowFace", &routeGuide::arrowFace)
+        .field("fullSizeFrom", &routeGuide::fullSizeFrom)
         .field("distanceText", &routeGuide::distanceText)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)

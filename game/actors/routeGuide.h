@@ -7,6 +7,7 @@
 // Markers are the listed objects: the first one that is shown (and not parked under the
 // ground) is the one to reach. Players are the listed objects or, for a list's object that
 // has no controls itself, its children.
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     float walkStraight = 45.f;  // a walker this close to the marker goes straight to it
     float passRadius = 14.f;    // a marker that goes while the player was this close was passed
     float flashTime = 0.5f;
+    // A camera nearer the arrow than this (one pulled in by the walls of a narrow bay) sees it
+    // shrunk to the size it has from here, instead of a shape that fills the view.
+    float fullSizeFrom = 8.f;
 
     void awake() override;
     void start() override;
@@ -79,6 +83,7 @@ private:
     void show(bool on);
     void showDistance(long metres);
     void faceTheView(glm::vec3 heading);
+    void keepItsSizeOnScreen(float cameraDistance);
     void notePass(GameObject* marker, glm::vec3 markerAt);
     void fadeFlash();
 
@@ -98,6 +103,7 @@ private:
     float flashLeft_ = 0.f;
     Ref<Text> shownOn_;  // the text that shows shownMetres_
     long shownMetres_ = 0;
+    std::optional<glm::vec3> faceScale_;  // the shape's own scale, before any shrinking
 };
 
 }  // namespace cf

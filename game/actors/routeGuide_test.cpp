@@ -188,5 +188,28 @@ TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
     EXPECT_GT(faceForward().x, 0.99f) << "east is to the camera's right";
 }
 
+// In a narrow bay the walls pull the on-foot camera in to the walker: the arrow over them must
+// not fill the view, yet from the usual distance it keeps its full size.
+TEST_F(RouteGuideTest, ACameraPulledInCloseSeesTheArrowAtItsUsualSize) {
+    GameObject& face = GameObject::create("Face", &guide->arrow->gameObject().transform());
+    face.transform().setLocalScale({2.f, 2.f, 2.f});
+    guide->arrowFace = &face.transform();
+    GameObject& eye = GameObject::create("Eye");
+    eye.addComponent<Camera>();
+    standAt(-50.f, 0.f);
+    const glm::vec3 arrowAt = face.transform().position();
+    struct View {
+        float metres;  // from the camera to the arrow
+        float scale;
+    };
+    for (const View v : {View{20.f, 2.f}, View{8.f, 2.f}, View{2.f, 0.5f}, View{0.1f, 0.3f}, View{12.f, 2.f}}) {
+        SCOPED_TRACE(v.metres);
+        eye.transform().setPosition(arrowAt + glm::vec3(-v.metres * 0.8f, v.metres * 0.6f, 0.f));
+        ticks(1);
+        EXPECT_NEAR(face.transform().localScale().x, v.scale, 1e-3f);
+        EXPECT_NEAR(face.transform().localScale().z, v.scale, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace cf

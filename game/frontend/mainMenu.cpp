@@ -83,7 +83,7 @@ void mainMenu::ButtonExit() {
     TolmoFacade::ShowNewGames(false);
 }
 
-void mainMenu::ButtonYes_Exit() { Application::quit(); }
+void mainMenu::ButtonYes_Exit() { Application::quit("Yes on the main menu's exit question"); }
 
 void mainMenu::ButtonNo_Exit() {
     showMainMenuIcons();

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -136,8 +137,10 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheExitDialogAndClosesItAgainAndNoCloses) {
     EXPECT_FALSE(Application::quitRequested());
 
     find("ExitButton")->getComponent<Button>()->click();
+    const auto log = Log::capture();
     find("ExitYesButton")->getComponent<Button>()->click();
     EXPECT_TRUE(Application::quitRequested());
+    EXPECT_TRUE(log.contains("I quit: Yes on the main menu's exit question")) << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(MainMenuTest, SettingsShowsItsInterstitialAndLogsItsEvent) {

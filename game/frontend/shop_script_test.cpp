@@ -7,6 +7,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/FrontendTesting.h"
 #include "game/frontend/levelSelection.h"
@@ -230,6 +232,22 @@ TEST_F(ShopTest, AStoredSelectionOutsideTheRowStartsAtTheFirstEntry) {
     shop_script& shop = open("VehicleShop");
     EXPECT_EQ(shop.cursor(), 0);
     EXPECT_EQ(view("VehicleShop"), "1000 Select Play");
+}
+
+// A shop opens over the level selection: a backdrop that lets the grid and the SHOP button
+// through puts their texts under the shop's own (the cash over "SHOP").
+TEST_F(ShopTest, EachShopHidesTheLevelSelectionBehindIt) {
+    for (const char* shop : {"VehicleShop", "ExtinguisherShop"}) {
+        SCOPED_TRACE(shop);
+        open(shop);
+        const GameObject* backdrop = anyObject(std::string(shop) + "/Background");
+        ASSERT_NE(backdrop, nullptr);
+        const auto* rect = backdrop->getComponent<RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->anchorMin, glm::vec2(0.f, 0.f));
+        EXPECT_EQ(rect->anchorMax, glm::vec2(1.f, 1.f));
+        EXPECT_EQ(backdrop->getComponent<Image>()->color.a, 1.f);
+    }
 }
 
 }  // namespace
