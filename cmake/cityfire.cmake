@@ -12,6 +12,18 @@ function(cf_test_pch target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
 endfunction()
 
+# The browser build: most of each file's compile is the standard library's headers, parsed
+# again by every file, so each library parses them once into a precompiled header. (The desktop
+# builds keep ccache's hits and every file's own include list honest.)
+function(cf_web_pch target)
+  if(EMSCRIPTEN AND CITYFIRE_WEB_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring> <deque> <filesystem>
+      <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
+      <tuple> <unordered_map> <unordered_set> <utility> <variant> <vector>)
+  endif()
+endfunction()
+
 # A file named *_desktop.cpp, *_web.cpp or *_android.cpp is one target's backend: only the build
 # for that target compiles it.
 function(cf_target_sources listvar)
@@ -35,6 +47,7 @@ function(cf_module name)
 
   if(sources)
     add_library(${name} STATIC ${sources})
+    cf_web_pch(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
     target_compile_definitions(${name} PUBLIC CITYFIRE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

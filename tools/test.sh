@@ -28,3 +28,10 @@ if [ -x tools/fuzz.sh ] && command -v clang++-14 >/dev/null; then
   echo "== fuzz (bounded)"
   bash tools/fuzz.sh --runs 20000
 fi
+
+# The browser build and its tests in headless chromium. It installs what it needs (emscripten,
+# chromium, the test client) and keeps the libraries it builds in ~/.cache/cityfire-web, so only
+# a machine's first run makes them.
+echo "== browser build and tests"
+bash tools/web.sh build
+bash tools/web.sh test

@@ -38,18 +38,32 @@ SRC
     fi
 }
 
+# With CITYFIRE_WEB_TIMES=FILE every step appends "step user-s system-s wall-s" to FILE.
+timed() {
+    local name="$1"; shift
+    if [ -n "${CITYFIRE_WEB_TIMES:-}" ] && [ -x /usr/bin/time ]; then
+        /usr/bin/time -f "$name %U %S %e" -a -o "$CITYFIRE_WEB_TIMES" "$@"
+    else
+        "$@"
+    fi
+}
+
 build() {
     setup
     bash tools/setup.sh   # the header-only libraries come from the desktop's -dev packages
     local prefix jobs
-    prefix="$(bash tools/web/libs.sh all | tail -1)"
+    prefix="$(timed libs-all bash tools/web/libs.sh all | tail -1)"
     jobs="${CITYFIRE_WEB_JOBS:-$(nproc)}"
     [ "$jobs" -gt 4 ] && jobs=4
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    emcmake cmake -S . -B build/web-obj -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    # -O2: the frame costs the same as at -O3 (the browser's own compiler does the rest) and
+    # both the compile and the link's optimiser take less.
+    timed game-configure emcmake cmake -S . -B build/web-obj -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DCITYFIRE_WEB_PREFIX="$prefix" "${launcher[@]}" >/dev/null
-    cmake --build build/web-obj -j"$jobs" --target cityfire
+    timed game-compile cmake --build build/web-obj -j"$jobs" --target cf_app
+    timed game-link cmake --build build/web-obj -j"$jobs" --target cityfire
     local site=build/web
     rm -rf "$site"; mkdir -p "$site"
     cp tools/web/site/index.html tools/web/site/shell.js tools/web/site/manifest.webmanifest "$site/"

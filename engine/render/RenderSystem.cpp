@@ -528,7 +528,14 @@ void RenderSystem::drawFrame() {
     stats_.drawCalls += ui.drawCalls;
     stats_.uiQuads += ui.quads;
     glBindVertexArray(0);
-    if (const std::string e = gl::takeError(); !e.empty()) detail::logError("render: " + e);
+    // Reading GL's error flags waits for the driver to catch up with every call so far: in a
+    // browser that is a round trip to its GPU process that stops the frame until the picture is
+    // drawn (most of a software-rendered frame there). GL keeps a raised flag until it is read,
+    // so reading it on the first frame and then every few seconds still reports every fault.
+    if (--framesToErrorCheck_ <= 0) {
+        framesToErrorCheck_ = kFramesPerErrorCheck;
+        if (const std::string e = gl::takeError(); !e.empty()) detail::logError("render: " + e);
+    }
 }
 
 void RenderSystem::drawParticles(const Camera& cam, const glm::mat4& viewProj) {

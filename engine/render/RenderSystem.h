@@ -67,6 +67,7 @@ public:
     const RenderStats& lastStats() const { return stats_; }
 
 private:
+    static constexpr int kFramesPerErrorCheck = 300;
     bool ensureContext(std::string& error);
     void drawFrame();
     bool writePng(const std::string& file, std::string& error);
@@ -91,6 +92,8 @@ private:
     std::vector<std::pair<float, unsigned>> particleOrder_;
     bool contextFailed_ = false;
     bool drawing_ = true;
+    // Frames to draw until GL's error flags are read again (see drawFrame).
+    int framesToErrorCheck_ = 1;
     std::string contextError_;
 };
 

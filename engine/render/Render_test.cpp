@@ -7,6 +7,7 @@
 
 #include <stb_image.h>
 
+#include "engine/core/CoreLog.h"
 #include "engine/core/CoreTesting.h"
 #include "engine/core/Transform.h"
 #include "engine/motion/ParticleSystem.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gl.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderSystem.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 
 namespace cf {
@@ -95,6 +98,25 @@ TEST_F(RenderTest, ACubeInFrontOfTheCameraFillsTheCentreWithItsColour) {
     EXPECT_LT(centre.g, 20);
     EXPECT_LT(centre.b, 20);
     EXPECT_EQ(p.at(5, 5), glm::ivec3(0, 0, 0)) << "the background is the camera's colour";
+}
+
+// GL's error flags are read on the first frame and then only every few seconds (a read stalls a
+// browser's frame); a fault raised in between is still reported, once, and a clean run says nothing.
+TEST_F(RenderTest, AGlFaultBetweenErrorReadsIsReportedOnce) {
+    std::vector<std::string> errors;
+    detail::setCoreLogSink([&](char level, std::string_view text) {
+        if (level == 'E') errors.emplace_back(text);
+    });
+    Screen::setSize({128, 72});  // many frames, each small
+    camera({0, 0, -5});
+    cube({0, 0, 0}, colour(Color::red()));
+    std::string why;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(RenderSystem::get().drawFrameNow(&why)) << why;
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    glBindTexture(GL_RGBA, 0);  // not a texture target: GL_INVALID_ENUM
+    for (int i = 0; i < 700; ++i) ASSERT_TRUE(RenderSystem::get().drawFrameNow(&why)) << why;
+    detail::setCoreLogSink({});
+    EXPECT_EQ(errors, std::vector<std::string>{"render: invalid enum"});
 }
 
 TEST_F(RenderTest, LeftHandedViewPutsPlusXOnTheRightAndDrawsAreBatchedByMaterial) {

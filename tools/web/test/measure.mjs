@@ -16,15 +16,21 @@ const browser = await puppeteer.launch({
   defaultViewport: { width: 1280, height: 720 },
 });
 
+// Each run in a context of its own: the menu runs' progress in IndexedDB must not reach the
+// level 4 run, whose store is written before the game starts.
 async function run(query, until, prepare) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   if (prepare) await page.evaluateOnNewDocument(prepare.fn, prepare.arg);
   const t0 = Date.now();
   const line = new Promise((resolve) => page.on('console', (m) => { if (until.test(m.text())) resolve([m.text(), Date.now() - t0]); }));
   await page.goto(site + 'index.html' + query);
   const out = await line;
-  await page.close();
-  return out;
+  // The script time of each animation frame (the game's tick and its GL calls), beside the
+  // whole frame, which also holds what the browser's GPU process does.
+  const script = await page.evaluate(() => { const t = (window.cityfireFrameTimes || []).slice(-300).sort((a, b) => a - b); return t.length ? t[t.length >> 1] : NaN; });
+  await context.close();
+  return [...out, script];
 }
 
 const menus = [];
@@ -39,9 +45,15 @@ execFileSync('sqlite3', [db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT
   "INSERT INTO prefs VALUES('OPENLEVELS','int',4),('CURRENTLEVEL1','int',4);"]);
 const bytes = Array.from(readFileSync(db));
 rmSync(dir, { recursive: true, force: true });
-const [frames] = await run(`?scene=3&frames=600&config-base=${dead}`, /^I window: /, {
-  fn: (data) => { window.cityfireBeforeStart = (FS) => { FS.writeFile('/data/prefs.sqlite3', new Uint8Array(data)); }; },
+const [frames, , script] = await run(`?scene=3&frames=600&config-base=${dead}`, /^I window: /, {
+  fn: (data) => {
+    window.cityfireBeforeStart = (FS) => { FS.writeFile('/data/prefs.sqlite3', new Uint8Array(data)); };
+    const times = window.cityfireFrameTimes = [];
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => { const a = performance.now(); cb(t); times.push(performance.now() - a); });
+  },
   arg: bytes,
 });
 console.log(`level 4 start view, whole frames in the page: ${frames.replace(/^I /, '')}`);
+console.log(`level 4 start view, script of an animation frame: median ${script.toFixed(1)} ms of the last 300`);
 await browser.close();
