@@ -143,10 +143,9 @@ build_bullet() {
     rm -f "$prefix/.built-bullet-"*; touch "$(stamp bullet "$ver")"
 }
 build_recast() {
-    # Debian's mirror lists recastnavigation but cannot serve its files here; the same commit that
-    # Debian ships sits beside the clone (or in CITYFIRE_RECAST_SOURCE).
-    local dir="${CITYFIRE_RECAST_SOURCE:-$root/../shared/third_party/recastnavigation-e75adf8}"
-    [ -d "$dir" ] || dir=/work/shared/third_party/recastnavigation-e75adf8
+    # Debian's mirror lists recastnavigation but does not always serve its files; the same commit
+    # that Debian ships is kept in the clone (third_party/recastnavigation), or CITYFIRE_RECAST_SOURCE.
+    local dir="${CITYFIRE_RECAST_SOURCE:-$root/third_party/recastnavigation}"
     local ver=1.5.1+git20210215.e75adf8
     [ -f "$(stamp recast "$ver")" ] && return 0
     log "building recast $ver"
