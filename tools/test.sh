@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release build with g++, the whole suite again built by clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each fuzz target.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded run of each fuzz target, and the
+# browser build with its tests in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
