@@ -93,10 +93,8 @@ bool Autopilot::press(Widget& widget) {
 // An ad that waits for its Close button (an interstitial in a window: only a headless one
 // closes by itself) is closed, as a player closes it; a rewarded video is watched to its end.
 bool Autopilot::closeAnAdThatWaits() {
-    GameObject* overlay = findObject("AdOverlay");
-    if (!showing(overlay)) return false;
-    const AdOverlayPanel* panel = overlay->getComponent<AdOverlayPanel>();
-    if (panel == nullptr || panel->remainingSeconds() >= 0.f) return false;
+    const AdOverlayPanel* panel = AdOverlayPanel::newestOpen();
+    if (panel == nullptr || !showing(&panel->gameObject()) || panel->remainingSeconds() >= 0.f) return false;
     waitingFor_ = "the ad's Close button";
     Widget close("AdOverlay/Close");
     press(close);
@@ -310,7 +308,7 @@ void Autopilot::continueOffer() {
     }
     if (!wantsVideo_) return;  // declined: the final panel comes next
     // The ad is playing: watch it to the end.
-    if (showing(findObject("AdOverlay"))) {
+    if (const AdOverlayPanel* ad = AdOverlayPanel::newestOpen(); ad != nullptr && showing(&ad->gameObject())) {
         videoSeen_ = true;
         offerAnsweredAt_ = now_;
         return;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -124,6 +125,21 @@ void AdOverlayPanel::refreshCountdown() {
     t->text = "Reward in " + std::to_string(seconds) + " s";
 }
 
+namespace {
+// Overlays in the order they were shown; a destroyed one reads as null and is dropped. Main
+// thread only, like every show call.
+std::vector<Ref<AdOverlayPanel>>& shownOverlays() {
+    static std::vector<Ref<AdOverlayPanel>> shown;
+    return shown;
+}
+}  // namespace
+
+AdOverlayPanel* AdOverlayPanel::newestOpen() {
+    auto& shown = shownOverlays();
+    while (!shown.empty() && shown.back().get() == nullptr) shown.pop_back();
+    return shown.empty() ? nullptr : shown.back().get();
+}
+
 AdOverlayPanel& showAdOverlay(AdOverlayKind kind, const std::string& title, std::function<void(bool)> onEnd) {
     GameObject& root = GameObject::create("AdOverlay");
     stretch(root);
@@ -141,6 +157,9 @@ AdOverlayPanel& showAdOverlay(AdOverlayKind kind, const std::string& title, std:
     addLabel(closeGo, "Label", "Close", {0.5f, 0.5f}, 24).color = Color{0.1f, 0.1f, 0.1f, 1.f};
 
     AdOverlayPanel* panel = root.addComponent<AdOverlayPanel>();
+    auto& shown = shownOverlays();
+    std::erase_if(shown, [](const Ref<AdOverlayPanel>& r) { return r.get() == nullptr; });
+    shown.emplace_back(panel);
     panel->kind = kind;
     panel->onEnd = std::move(onEnd);
     panel->countdownText = Ref<Text>(&countdown);

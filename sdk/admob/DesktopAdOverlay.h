@@ -56,6 +56,10 @@ public:
     void update() override;
     void onDestroy() override;
 
+    // The overlay shown last that still exists, or null: what a player sees on top. Cheaper
+    // than a search of every object by name, which an automated player would do every frame.
+    static AdOverlayPanel* newestOpen();
+
 private:
     void finish(bool rewardEarned);
     void refreshCountdown();

@@ -111,6 +111,20 @@ TEST_F(DesktopAdsTest, WindowedInterstitialWaitsForClose) {
     EXPECT_EQ(GameObject::find("AdOverlay"), nullptr);
 }
 
+TEST_F(DesktopAdsTest, TheNewestOpenOverlayIsTheOneOnTopUntilItGoes) {
+    EXPECT_EQ(AdOverlayPanel::newestOpen(), nullptr);
+    AdOverlayPanel& first = showAdOverlay(AdOverlayKind::Interstitial, "first", [](bool) {});
+    AdOverlayPanel& second = showAdOverlay(AdOverlayKind::Interstitial, "second", [](bool) {});
+    engine.tick(0.01f);
+    EXPECT_EQ(AdOverlayPanel::newestOpen(), &second);
+    GameObject::destroy(second.gameObject());
+    engine.tick(0.01f);
+    EXPECT_EQ(AdOverlayPanel::newestOpen(), &first);
+    GameObject::destroy(first.gameObject());
+    engine.tick(0.01f);
+    EXPECT_EQ(AdOverlayPanel::newestOpen(), nullptr);
+}
+
 TEST_F(DesktopAdsTest, FillRateZeroFailsEveryLoad) {
     DesktopAdSettings::setFillRate(0.0);
     DesktopAdMob admob;
