@@ -18,8 +18,11 @@ echo "== tests (release)"
 ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 300
 
 echo "== build (clang, address + undefined behaviour sanitizers)"
+# Line tables are all the sanitizers' reports need (file, line, inlined frames); full debug
+# information would only make this build's compiles and links slower.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCITYFIRE_SANITIZE=ON \
-  -DCITYFIRE_BENCH=OFF -DCITYFIRE_WERROR=ON >/dev/null
+  -DCITYFIRE_BENCH=OFF -DCITYFIRE_WERROR=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
 cmake --build build/asan -j"$jobs"
 echo "== tests (sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
