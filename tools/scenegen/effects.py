@@ -12,7 +12,7 @@ object's name), so two calls in one scene never clash when given different names
 """
 import math
 
-from scenelib import obj, ref
+from scenelib import components_of as _components, has_component as _has, obj, ref, walk as _walk
 
 
 def _rgb(color):
@@ -177,20 +177,6 @@ def dev_aids(on=False, id_prefix="devAids"):
 
 
 # ---- dressing a whole gameplay scene ---------------------------------------------------------
-
-def _walk(objects):
-    for o in objects:
-        yield o
-        yield from _walk(o.get("children", []))
-
-
-def _components(o):
-    return o.setdefault("components", [])
-
-
-def _has(o, type_name):
-    return any(c.get("type") == type_name for c in o.get("components", []))
-
 
 def _is_tank_pickup(o):
     # The tank run's pick-ups carry an item_t and the "item" tag; its traffic carries an item_t too,

@@ -84,5 +84,21 @@ def component(o, type_name):
     return None
 
 
+def walk(objects):
+    """Every object of `objects` and of their children, depth first."""
+    for o in objects:
+        yield o
+        yield from walk(o.get("children", []))
+
+
+def components_of(o):
+    """The object's component list, made empty when it has none yet."""
+    return o.setdefault("components", [])
+
+
+def has_component(o, type_name):
+    return any(c.get("type") == type_name for c in o.get("components", []))
+
+
 def clone(value):
     return copy.deepcopy(value)

@@ -15,24 +15,10 @@ the interface through "FX", engines and sirens through "Vehicles" and the fire t
 Objects are found by prefab, type and id, so it works on any scene the modules write; calling
 it twice adds nothing more.
 """
-from scenelib import obj, ref
+from scenelib import components_of as _components, has_component as _has, obj, ref, walk as _walk
 
 MIXER = "mixers/MainAudioMixer.json"
 DRIVEN = ("prefabs/fire_engine.json", "prefabs/car.json")
-
-
-def _walk(objects):
-    for o in objects:
-        yield o
-        yield from _walk(o.get("children", []))
-
-
-def _components(o):
-    return o.setdefault("components", [])
-
-
-def _has(o, kind):
-    return any(c.get("type") == kind for c in o.get("components", []))
 
 
 def _children(o):
