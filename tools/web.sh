@@ -96,6 +96,6 @@ case "${1:-build}" in
         if [ ! -d tools/web/test/node_modules/puppeteer-core ]; then
             (cd tools/web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
         fi
-        exec node --test-reporter=spec tools/web/test/run.mjs "${@:2}" ;;
+        exec node tools/web/test/run.mjs "${@:2}" ;;
     *) echo "usage: bash tools/web.sh build|serve [PORT]|test" >&2; exit 2 ;;
 esac
