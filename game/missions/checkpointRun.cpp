@@ -1,5 +1,8 @@
 #include "game/missions/checkpointRun.h"
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflector.h"
@@ -9,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/actors/vehicleHandOver.h"
 #include "game/actors/lookAtScript.h"
+#include "game/play/roadGraph.h"
 #include "game/play/timeController.h"
 #include "game/progress/playerProgress.h"
 
@@ -48,15 +52,44 @@ Routine checkpointRun::startRoutine() {
         else if (mode == 2) timeController::instance->startTimerLevel(220);
     }
     co_await waitSeconds(kFirstTargetDelay);
-    targetNext();
+    targetNextFrom(binsAhead());
 }
 
-void checkpointRun::targetNext() {
+std::vector<Ref<Transform>> checkpointRun::binsAhead() const {
+    // The first dustbin is drawn from those the way to which leaves in front of the truck, so
+    // that the run starts driving forward instead of with a U-turn on the spot.
+    const vehicleHandOver* handOver = vehicleHandOver::instance.get();
+    GameObject* truck = handOver ? handOver->drivenVehicle() : nullptr;
+    if (!truck && handOver) truck = handOver->vehicle.get();
+    if (!truck) return {};
+    const glm::vec3 at = truck->transform().position();
+    const glm::vec3 forward = truck->transform().forward();
+    const glm::vec2 from{at.x, at.z}, ahead{forward.x, forward.z};
+    const RoadGraph roads = RoadGraph::fromScene();
+    std::vector<Ref<Transform>> out;
+    for (const Ref<Transform>& bin : dustbins_) {
+        if (!bin) continue;
+        const glm::vec3 p = bin->position();
+        // The first turn of the way that is clear of the truck's own length.
+        glm::vec2 leg{0.f};
+        for (glm::vec2 point : roads.route(from, {p.x, p.z})) {
+            leg = point - from;
+            if (glm::dot(leg, leg) > kClearOfTheTruck * kClearOfTheTruck) break;
+        }
+        if (glm::dot(leg, ahead) > 0.f) out.push_back(bin);
+    }
+    return out;
+}
+
+void checkpointRun::targetNext() { targetNextFrom({}); }
+
+void checkpointRun::targetNextFrom(const std::vector<Ref<Transform>>& preferred) {
     // Without a dustbin the checkpoint stays where it is; the timer still ends the run.
     if (dustbins_.empty()) return;
     // The whole list every time: the same dustbin may come up twice in a row.
-    const int pick = Random::between(0, static_cast<int>(dustbins_.size()) - 1);
-    currentDustbin_ = dustbins_[static_cast<std::size_t>(pick)];
+    const std::vector<Ref<Transform>>& from = preferred.empty() ? dustbins_ : preferred;
+    const int pick = Random::between(0, static_cast<int>(from.size()) - 1);
+    currentDustbin_ = from[static_cast<std::size_t>(pick)];
     if (!currentDustbin_ || !checkPoint1) return;
     Transform& bin = *currentDustbin_;
     bin.gameObject().setActive(true);

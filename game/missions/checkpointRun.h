@@ -34,6 +34,7 @@ public:
     static constexpr int kAllBinsBackEvery = 30;
     static constexpr float kBesideBin = 5.f;    // along the dustbin's right axis
     static constexpr float kInFrontOfBin = 1.2f;  // along its forward axis
+    static constexpr float kClearOfTheTruck = 6.f;
 
     static inline SceneSingleton<checkpointRun> instance;
     static inline SceneValue<int> mode{2};   // 1 pick-up, 2 pick-up and drop
@@ -67,6 +68,9 @@ public:
 
 private:
     Routine startRoutine();
+    // Draws the next dustbin from `preferred`, or from all of them when it is empty.
+    void targetNextFrom(const std::vector<Ref<Transform>>& preferred);
+    std::vector<Ref<Transform>> binsAhead() const;
     Routine pickUp();
     Routine drop();
     Routine extraTimeBanner();

@@ -102,6 +102,34 @@ TEST_F(CheckpointsTest, TheLevelPicksTheVariantAndItsTimer) {
     }
 }
 
+TEST_F(CheckpointsTest, TheFirstDustbinLiesAheadOfTheTruckAndLaterOnesAnywhere) {
+    // The car faces +Z; one dustbin is in front of it, two behind. Without roads the way to a
+    // dustbin is straight, so only Ahead can come first.
+    const std::string bins = R"(
+    { "name": "Ahead", "tag": "dustbin", "position": [8, 0, 40] },
+    { "name": "Behind1", "tag": "dustbin", "position": [5, 0, -40] },
+    { "name": "Behind2", "tag": "dustbin", "position": [-20, 0, -30] })";
+    std::vector<std::string> later;
+    for (int run_ = 0; run_ < 12; ++run_) {
+        play(1, bins);
+        ASSERT_NE(run().currentDustbin(), nullptr);
+        EXPECT_EQ(run().currentDustbin()->name(), "Ahead");
+        for (int i = 0; i < 3; ++i) {
+            arrive(checkpointRun::kPickUpSeconds);
+            later.push_back(run().currentDustbin()->name());
+        }
+        engine.scenes().loadSceneTextNow(R"({ "name": "empty", "objects": [] })", "empty.json");
+        frames(1);
+    }
+    EXPECT_NE(std::find(later.begin(), later.end(), "Behind1"), later.end()) << "after the first, any dustbin";
+}
+
+TEST_F(CheckpointsTest, WhenNoDustbinLiesAheadTheFirstIsAnyOfThem) {
+    play(1, R"({ "name": "Behind", "tag": "dustbin", "position": [0, 0, -40] })");
+    ASSERT_NE(run().currentDustbin(), nullptr);
+    EXPECT_EQ(run().currentDustbin()->name(), "Behind");
+}
+
 TEST_F(CheckpointsTest, TheCheckpointStandsBesideTheDustbinInItsOwnAxes) {
     // BinA faces +X: its right axis is -Z.
     play(1, R"({ "name": "BinA", "tag": "dustbin", "position": [10, 0, 20], "rotation": [0, 90, 0] })");
