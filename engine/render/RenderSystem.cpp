@@ -346,7 +346,15 @@ void RenderSystem::drawFrame() {
                 if (slot > 0) continue;  // an empty further slot draws nothing
                 m = &kDefault;
             }
-            items.push_back(DrawItem{&data, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr,
+            // A model with parts of its own under further slots draws each slot's parts with
+            // that slot's material, and nothing for a slot it has no parts under.
+            const MeshData* drawn = &data;
+            if (slot > 0 && r->model && r->model->hasSlots()) {
+                drawn = r->model->slotMesh(slot);
+                if (!drawn) continue;
+                gpu_->mesh(*drawn, r->model.shared());
+            }
+            items.push_back(DrawItem{drawn, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr,
                                      std::max(r->drawDistance, 0.f)});
         }
     }

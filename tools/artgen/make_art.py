@@ -406,13 +406,16 @@ def gallery():
     put("Tree", "tree", (-13, 0, -1))
     put("Lamp", "lamp_post", (-9, 0, -11), 180)
     put("Hydrant", "hydrant", (-7, 0, -12), 0, scale=1.6)
-    def part(name, model, position, material="materials/model.json"):
+    def part(name, model, position, materials="materials/model.json"):
         return {"name": name, "position": list(position), "components": [
-            {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model, "materials": [material]}]}
+            {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model,
+             "materials": materials if isinstance(materials, list) else [materials]}]}
+    orange = {"color": [0.9, 0.45, 0.05]}
     objects.append({"name": "Bike", "position": [7, 0.8, -11], "rotation": [0, -70, 0], "children": [
-        part("Body", "bike_frame", (0, 0, 0), {"color": [0.9, 0.45, 0.05]}),
+        part("Body", "bike_frame", (0, 0, 0), orange),
         part("Rider", "bike_rider", (0, 0.55, -0.15), {"color": [0.1, 0.2, 0.7]}),
-        part("WheelFront", "bike_wheel", (0, -0.45, 0.7)), part("WheelRear", "bike_wheel", (0, -0.45, -0.7))]})
+        part("WheelFront", "bike_wheel", (0, -0.45, 0.7), ["materials/model.json", {"color": [1, 1, 1]}, orange]),
+        part("WheelRear", "bike_wheel", (0, -0.45, -0.7), ["materials/model.json", {"color": [1, 1, 1]}, orange])]})
     put("RoofUnit", "roof_unit", (2.5, 0, -13))
     put("Bollard", "bollard", (-1, 0, -14))
     for k, (body, x) in enumerate((("pedestrian_body_a", -5), ("pedestrian_body_b", -4), ("pedestrian_body_c", -3),
