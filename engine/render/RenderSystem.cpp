@@ -610,7 +610,11 @@ void RenderSystem::drawParticles(const Camera& cam, const glm::mat4& viewProj) {
         glUniform1f(ps.uniform("uFlicker"), std::clamp(p.flicker, 0.f, 1.f));
         glUniform2f(ps.uniform("uAtlas"), static_cast<float>(std::max(p.atlasTiles, 1)), p.frameRate * p.lifetime);
         if (picture) glBindTexture(GL_TEXTURE_2D, gpu_->texture(*picture));
-        glBlendFunc(GL_SRC_ALPHA, p.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        // Added light comes premultiplied: colour times alpha on top of what is behind, which
+        // keeps all but the `cover` share of itself (all of it for pure light).
+        glUniform1f(ps.uniform("uCover"), p.additive ? std::clamp(p.cover, 0.f, 1.f) : -1.f);
+        if (p.additive) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         const size_t base = run.first * kStride * sizeof(float);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride * sizeof(float), reinterpret_cast<void*>(base));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride * sizeof(float), reinterpret_cast<void*>(base + 4 * sizeof(float)));

@@ -292,6 +292,35 @@ TEST_F(RenderTest, AFlameAddsLightToWhatIsBehindItWhereSmokeCoversIt) {
     }
 }
 
+TEST_F(RenderTest, AFlameThatCoversMostOfAPaleWallStaysOrangeAndStillLightsADarkOne) {
+    // The burning building's flame at its root (the particles' colour times the atlas's hottest
+    // yellow), added, covering most of what is behind it.
+    const Color flame(1.f, 0.69f, 0.22f, 0.95f);
+    struct Case {
+        const char* what;
+        Color wall;
+    };
+    const Case cases[] = {{"a pale plaster front", Color(0.92f, 0.92f, 0.9f)},
+                          {"a sand front", Color(0.82f, 0.74f, 0.55f)},
+                          {"a dark brick front", Color(0.3f, 0.14f, 0.1f)}};
+    camera({0, 0, -5});
+    for (const Case& c : cases) {
+        MeshRenderer& wall = cube({0, 0, 3}, colour(c.wall));
+        wall.transform().setLocalScale({8, 8, 1});
+        const glm::ivec3 behind = shoot().at(640, 360);
+        ParticleSystem& p = still({0, 0, 0}, flame, true);
+        p.cover = 0.9f;
+        frames(10, 0.1f);
+        const glm::ivec3 seen = shoot().at(640, 360);
+        EXPECT_GT(seen.r, seen.g + 35) << c.what << ": " << seen.r << "," << seen.g << "," << seen.b;
+        EXPECT_GT(seen.g, seen.b + 35) << c.what << ": red over green over blue, orange not white";
+        EXPECT_GT(seen.r, behind.r) << c.what << ": the flame still brightens its red";
+        EXPECT_GT(brightness(seen), brightness(behind) - 60) << c.what << ": light, not a dark patch";
+        GameObject::destroyImmediate(p.gameObject());
+        GameObject::destroyImmediate(wall.gameObject());
+    }
+}
+
 TEST_F(RenderTest, BlendedParticleSystemsGoDownFarthestFirstWhateverTheirOrderInTheScene) {
     for (const bool nearFirst : {true, false}) {
         camera({0, 0, -10});

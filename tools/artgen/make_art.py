@@ -238,7 +238,7 @@ def pavement():
 
 # Fire: a flame atlas of FLAME_TILES x FLAME_TILES frames (left to right, top to bottom), each a
 # tongue of flame swaying a little further on than the one before; the particles step through
-# them and tint them. White-hot at the root, orange at the edges; alpha is the flame's shape.
+# them and tint them. Yellow at the root, orange at the edges; alpha is the flame's shape.
 FLAME_TILES = 4
 FLAME_TILE = 64
 
@@ -275,7 +275,8 @@ def flame_frame(frame, frames):
             lick = 0.65 + 0.7 * noise((u + 1) / 2, (v + frame / frames) * 0.5)
             a = max(0.0, min(1.0, shape * lick * 1.25 - 0.05))
             heat = max(0.0, min(1.0, (1 - d) * (1 - v) * 1.6))
-            r, g, b = 255, round(150 + 100 * heat), round(60 + 160 * heat * heat)
+            # Yellow at the hottest, never white: a flame drawn over a pale wall keeps its hue.
+            r, g, b = 255, round(130 + 95 * heat), round(40 + 100 * heat * heat)
             line.append((r, g, b, round(255 * a)))
         img.append(line)
     return img
