@@ -194,6 +194,7 @@ TEST_P(FireLevelPlay, TheMissionLeadsToTheFireAndPuttingItOutPassesTheLevel) {
     fightFire();
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_TRUE(shown("PassPanel"));
+    EXPECT_FALSE(shown("FireUI")) << "the fire's buttons are put away from the frame the fire goes out";
     EXPECT_FALSE(shown("FailPanel"));
     EXPECT_LE(obj("FireBar").getComponent<Image>()->fillAmount(), extinguisherControls::kPassAtOrBelow);
     EXPECT_EQ(playerProgress::getOpenLevels(), c.level + 1);
