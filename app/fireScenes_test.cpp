@@ -30,6 +30,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/vehicle/VehicleAIDriver.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/actors/portalScript.h"
@@ -191,6 +194,7 @@ TEST_P(FireLevelPlay, TheMissionLeadsToTheFireAndPuttingItOutPassesTheLevel) {
     fightFire();
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_TRUE(shown("PassPanel"));
+    EXPECT_FALSE(shown("FireUI")) << "the fire's buttons are put away from the frame the fire goes out";
     EXPECT_FALSE(shown("FailPanel"));
     EXPECT_LE(obj("FireBar").getComponent<Image>()->fillAmount(), extinguisherControls::kPassAtOrBelow);
     EXPECT_EQ(playerProgress::getOpenLevels(), c.level + 1);
@@ -206,6 +210,40 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, FireLevelPlay,
 
 // Level 100 opens with a drive: the fire engine drives itself through the check gates to the
 // finish line, stops there, and the objective opens 2.5 s later.
+// An emptied nozzle shows how full its refill is on its spray button, over the button's SPRAY
+// label: each in its own part of the button, so both read while the extinguisher refills.
+TEST_F(FireScenes, ARefillingSprayButtonShowsItsPercentageClearOfItsLabel) {
+    play(1);
+    driveThrough();
+    ASSERT_TRUE(shown("FireScene"));
+    click("FireOK");
+    extinguisherControls& c = *firePhase::instance->fire_cont;
+    c.fBar_reduceRate = c.fBar_IncRate = 0.f;  // a fire that holds: the nozzle can run dry first
+    press("Spray0");
+    for (int f = 0; f < 60 * 60 && !c.empty(0) && !gameController::GamePlayOver; ++f) frames(1);
+    release("Spray0");
+    ASSERT_TRUE(c.empty(0)) << "the first nozzle never ran dry: " << c.sprayedSeconds(0) << " s sprayed";
+    for (int tap = 0; tap < 3; ++tap) click("Refill0");
+    ASSERT_TRUE(shown("Percent0"));
+    const Text* percent = obj("Percent0").getComponent<Text>();
+    ASSERT_NE(percent, nullptr) << "the percentage is a text of its own";
+    EXPECT_NE(percent->text, "0%") << "it climbs with the refill taps";
+    const glm::vec2 screen = Screen::size();
+    const UiRect button = ui::screenRectOf(obj("Spray0"), screen);
+    const UiRect figure = ui::screenRectOf(obj("Percent0"), screen);
+    const UiRect label = ui::screenRectOf(obj("SprayLabel0"), screen);
+    for (const UiRect* r : {&figure, &label}) {
+        EXPECT_GE(r->min.x, button.min.x);
+        EXPECT_LE(r->max.x, button.max.x);
+        EXPECT_GE(r->min.y, button.min.y);
+        EXPECT_LE(r->max.y, button.max.y) << "inside the button";
+    }
+    const bool apart = figure.max.y <= label.min.y || label.max.y <= figure.min.y ||
+                       figure.max.x <= label.min.x || label.max.x <= figure.min.x;
+    EXPECT_TRUE(apart) << "percentage " << figure.min.y << ".." << figure.max.y << ", label " << label.min.y << ".."
+                       << label.max.y;
+}
+
 TEST_F(FireScenes, OpeningDriveStopsAtTheFinishAndThenOpensTheObjective) {
     gameGlobals::startCutscene1 = false;
     auto log = Log::capture();

@@ -141,6 +141,30 @@ def engine_loop(rng):
     return normalised(out, 0.8)
 
 
+def tank_engine_loop(rng):
+    """A tank's big diesel under way: a lower, rougher fundamental than the trucks' with a
+    heavy firing beat, and the tracks' links clattering over the road wheels. The clatter's
+    strikes fall a whole number of times in the loop and wrap round it, so it meets its start;
+    the game pitches the whole up with the tank's speed, links and all."""
+    n = LOOP_RATE  # one second
+    phases = periodic_phases([34.0] * n)
+    rumble = lowpass(seamless_noise(1.0, rng), 0.9)
+    out = []
+    for i, p in enumerate(phases):
+        beat = 0.5 + 0.5 * math.cos(3 * p)  # a slow, uneven firing
+        s = (math.sin(p) + 0.8 * math.sin(2 * p) + 0.5 * math.sin(3 * p) + 0.3 * math.sin(4 * p)) * (0.55 + 0.45 * beat)
+        out.append(s + 1.6 * rumble[i] * (0.6 + 0.4 * beat))
+    links = 14  # strikes a second at idle
+    for k in range(links):
+        at = int(k * n / links) + rng.randint(-60, 60)
+        level = rng.uniform(0.45, 0.8)
+        ring = rng.uniform(900, 1400)  # the steel's ring, Hz
+        for j in range(int(0.025 * LOOP_RATE)):
+            t = j / LOOP_RATE
+            out[(at + j) % n] += level * math.exp(-180 * t) * (0.6 * math.sin(2 * math.pi * ring * t) + 0.4 * rng.uniform(-1, 1))
+    return normalised(out, 0.8)
+
+
 def siren_loop():
     """The two-tone call of a fire engine, high and low, with short glides between them."""
     n = LOOP_RATE  # one second: half high, half low
@@ -221,6 +245,7 @@ def sounds():
     out.update({
         "engine_loop": (engine_loop(loops), LOOP_RATE, 16),
         "siren_loop": (siren_loop(), LOOP_RATE, 16),
+        "tank_engine_loop": (tank_engine_loop(random.Random(13)), LOOP_RATE, 16),
         "water_jet_loop": (water_jet_loop(loops), LOOP_RATE, 16),
         "fire_crackle_loop": (fire_crackle_loop(loops), LOOP_RATE, 16),
         "footstep": (footstep(loops), LOOP_RATE, 16),

@@ -28,6 +28,7 @@ void ParticleSystem::reflect(Reflector<ParticleSystem>& r) {
         .field("color", &ParticleSystem::color)
         .field("endColor", &ParticleSystem::endColor)
         .field("additive", &ParticleSystem::additive)
+        .field("cover", &ParticleSystem::cover)
         .field("flicker", &ParticleSystem::flicker)
         .field("texture", &ParticleSystem::texture)
         .field("atlasTiles", &ParticleSystem::atlasTiles)

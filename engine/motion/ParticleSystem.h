@@ -38,6 +38,10 @@ public:
     // Colour at the end of a particle's life; a negative alpha (the default) keeps `color`.
     Color endColor = Color(1.f, 1.f, 1.f, -1.f);
     bool additive = false;    // light that adds to what is behind it (fire) instead of covering it
+    // 0..1, for an additive system: how much of what is behind a particle it also covers, by its
+    // alpha. 0 adds pure light (embers); a flame that covers most of a pale wall stays orange
+    // where pure light would add up to white.
+    float cover = 0.f;
     float flicker = 0.f;      // 0..1: how much each particle's brightness wavers
     // A square atlas of `atlasTiles` x `atlasTiles` frames, read left to right, top to bottom;
     // each particle starts on a frame of its own and steps on at `frameRate` frames a second.

@@ -183,7 +183,8 @@ void main() {
 
 // Particles: one instance per particle (position, size, share of its life, its own random
 // seed), the colour and the look per system. TEXTURED: frames of an atlas (flames) instead of a
-// soft disc. The same shader serves blended and additive systems; the blend state differs.
+// soft disc. The same shader serves blended and additive systems: an additive one is drawn
+// premultiplied (one, one minus source alpha), its alpha the share of the background it covers.
 const char* kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;
@@ -225,16 +226,18 @@ in vec2 vCorner;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uCover;  // below 0: blended; else added, premultiplied, covering this much by alpha
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
     vec4 texel = texture(uTex, vUv);
-    fragColor = vec4(vColor.rgb * texel.rgb, vColor.a * texel.a);
+    vec4 c = vec4(vColor.rgb * texel.rgb, vColor.a * texel.a);
 #else
     float r = length(vCorner) * 2.0;
     if (r > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+    vec4 c = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
 #endif
+    fragColor = uCover < 0.0 ? c : vec4(c.rgb * c.a, c.a * uCover);
 }
 )";
 

@@ -24,6 +24,10 @@ std::vector<std::uint8_t> GraphicsContext::readPixels() const {
     for (int y = 0; y < s.y; ++y)
         std::copy_n(rows.begin() + static_cast<long>(stride * static_cast<size_t>(y)), stride,
                     out.begin() + static_cast<long>(stride * static_cast<size_t>(s.y - 1 - y)));
+    // The screen is opaque: what blending left in the back buffer's alpha is no see-through, and a
+    // picture that kept it would show translucent interface parts (a shadow under a shop's
+    // vehicle, a dimmed panel) lighter than they are on screen.
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     return out;
 }
 

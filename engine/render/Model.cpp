@@ -97,7 +97,20 @@ glm::mat4 localOf(const tinygltf::Node& n) {
     return t * r * s;
 }
 
-void addMesh(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const glm::mat4& world, MeshData& out) {
+// The material slot a primitive's glTF material names ("slot2"), 0 for the main mesh.
+size_t slotOf(const tinygltf::Model& m, int material) {
+    if (material < 0 || static_cast<size_t>(material) >= m.materials.size()) return 0;
+    const std::string& name = m.materials[static_cast<size_t>(material)].name;
+    if (name.size() < 5 || name.compare(0, 4, "slot") != 0) return 0;
+    size_t k = 0;
+    for (size_t i = 4; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || k > 64) return 0;
+        k = k * 10 + static_cast<size_t>(name[i] - '0');
+    }
+    return k <= 64 ? k : 0;
+}
+
+void addMesh(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const glm::mat4& world, std::vector<MeshData>& parts) {
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(world));
     // glTF is right-handed and the engine left-handed, both with +y up and the front towards
     // +z: x turns round, and with it the winding.
@@ -117,6 +130,9 @@ void addMesh(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const glm::ma
                 static_cast<uint32_t>(m.accessors.at(static_cast<size_t>(it->second)).type));
             colours = readFloats(m, it->second, colourComponents);
         }
+        const size_t slot = slotOf(m, p.material);
+        if (parts.size() <= slot) parts.resize(slot + 1);
+        MeshData& out = parts[slot];
         glm::vec4 base(1.f);
         if (p.material >= 0 && static_cast<size_t>(p.material) < m.materials.size()) {
             const auto& f = m.materials[static_cast<size_t>(p.material)].pbrMetallicRoughness.baseColorFactor;
@@ -150,7 +166,7 @@ void addMesh(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const glm::ma
     }
 }
 
-void addNode(const tinygltf::Model& m, int index, const glm::mat4& parent, MeshData& out, int depth) {
+void addNode(const tinygltf::Model& m, int index, const glm::mat4& parent, std::vector<MeshData>& out, int depth) {
     if (index < 0 || static_cast<size_t>(index) >= m.nodes.size() || depth > 64) return;
     const tinygltf::Node& n = m.nodes[static_cast<size_t>(index)];
     const glm::mat4 world = parent * localOf(n);
@@ -160,7 +176,14 @@ void addNode(const tinygltf::Model& m, int index, const glm::mat4& parent, MeshD
 
 }  // namespace
 
-Model::Model(std::string name, MeshData mesh) : name_(std::move(name)), mesh_(std::move(mesh)) {}
+Model::Model(std::string name, MeshData mesh, std::vector<MeshData> slots)
+    : name_(std::move(name)), mesh_(std::move(mesh)), slots_(std::move(slots)) {}
+
+const MeshData* Model::slotMesh(size_t slot) const {
+    if (slot == 0 || slot > slots_.size()) return nullptr;
+    const MeshData& m = slots_[slot - 1];
+    return m.indices.empty() ? nullptr : &m;
+}
 
 std::shared_ptr<const Model> Model::load(const std::filesystem::path& file) {
     tinygltf::TinyGLTF reader;
@@ -169,19 +192,29 @@ std::shared_ptr<const Model> Model::load(const std::filesystem::path& file) {
     const bool ok = file.extension() == ".glb" ? reader.LoadBinaryFromFile(&gltf, &error, &warning, file.string())
                                                : reader.LoadASCIIFromFile(&gltf, &error, &warning, file.string());
     if (!ok) throw std::runtime_error("'" + file.string() + "' is no glTF model: " + error);
-    MeshData mesh;
+    std::vector<MeshData> parts(1);
     const int sceneIndex = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
     if (static_cast<size_t>(sceneIndex) < gltf.scenes.size()) {
-        for (int node : gltf.scenes[static_cast<size_t>(sceneIndex)].nodes) addNode(gltf, node, glm::mat4(1.f), mesh, 0);
+        for (int node : gltf.scenes[static_cast<size_t>(sceneIndex)].nodes) addNode(gltf, node, glm::mat4(1.f), parts, 0);
     } else {
-        for (size_t i = 0; i < gltf.nodes.size(); ++i) addNode(gltf, static_cast<int>(i), glm::mat4(1.f), mesh, 0);
+        for (size_t i = 0; i < gltf.nodes.size(); ++i) addNode(gltf, static_cast<int>(i), glm::mat4(1.f), parts, 0);
     }
-    if (mesh.indices.empty()) throw std::runtime_error("'" + file.string() + "' has no triangles");
+    MeshData mesh = std::move(parts.front());
+    if (mesh.indices.empty()) throw std::runtime_error("'" + file.string() + "' has no triangles outside its slots");
+    std::vector<MeshData> slots(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
     for (const glm::vec3& p : mesh.positions) {
         mesh.boundsMin = glm::min(mesh.boundsMin, p);
         mesh.boundsMax = glm::max(mesh.boundsMax, p);
     }
-    return std::make_shared<Model>(file.stem().string(), std::move(mesh));
+    for (MeshData& s : slots) {
+        for (const glm::vec3& p : s.positions) {
+            mesh.boundsMin = glm::min(mesh.boundsMin, p);
+            mesh.boundsMax = glm::max(mesh.boundsMax, p);
+            s.boundsMin = glm::min(s.boundsMin, p);
+            s.boundsMax = glm::max(s.boundsMax, p);
+        }
+    }
+    return std::make_shared<Model>(file.stem().string(), std::move(mesh), std::move(slots));
 }
 
 }  // namespace cf

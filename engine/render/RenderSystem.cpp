@@ -346,7 +346,15 @@ void RenderSystem::drawFrame() {
                 if (slot > 0) continue;  // an empty further slot draws nothing
                 m = &kDefault;
             }
-            items.push_back(DrawItem{&data, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr,
+            // A model with parts of its own under further slots draws each slot's parts with
+            // that slot's material, and nothing for a slot it has no parts under.
+            const MeshData* drawn = &data;
+            if (slot > 0 && r->model && r->model->hasSlots()) {
+                drawn = r->model->slotMesh(slot);
+                if (!drawn) continue;
+                gpu_->mesh(*drawn, r->model.shared());
+            }
+            items.push_back(DrawItem{drawn, m, model, lo, hi, m->color.a < 0.999f, m->texture() != nullptr,
                                      std::max(r->drawDistance, 0.f)});
         }
     }
@@ -602,7 +610,11 @@ void RenderSystem::drawParticles(const Camera& cam, const glm::mat4& viewProj) {
         glUniform1f(ps.uniform("uFlicker"), std::clamp(p.flicker, 0.f, 1.f));
         glUniform2f(ps.uniform("uAtlas"), static_cast<float>(std::max(p.atlasTiles, 1)), p.frameRate * p.lifetime);
         if (picture) glBindTexture(GL_TEXTURE_2D, gpu_->texture(*picture));
-        glBlendFunc(GL_SRC_ALPHA, p.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        // Added light comes premultiplied: colour times alpha on top of what is behind, which
+        // keeps all but the `cover` share of itself (all of it for pure light).
+        glUniform1f(ps.uniform("uCover"), p.additive ? std::clamp(p.cover, 0.f, 1.f) : -1.f);
+        if (p.additive) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         const size_t base = run.first * kStride * sizeof(float);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride * sizeof(float), reinterpret_cast<void*>(base));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride * sizeof(float), reinterpret_cast<void*>(base + 4 * sizeof(float)));

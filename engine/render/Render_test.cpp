@@ -292,6 +292,35 @@ TEST_F(RenderTest, AFlameAddsLightToWhatIsBehindItWhereSmokeCoversIt) {
     }
 }
 
+TEST_F(RenderTest, AFlameThatCoversMostOfAPaleWallStaysOrangeAndStillLightsADarkOne) {
+    // The burning building's flame at its root (the particles' colour times the atlas's hottest
+    // yellow), added, covering most of what is behind it.
+    const Color flame(1.f, 0.69f, 0.22f, 0.95f);
+    struct Case {
+        const char* what;
+        Color wall;
+    };
+    const Case cases[] = {{"a pale plaster front", Color(0.92f, 0.92f, 0.9f)},
+                          {"a sand front", Color(0.82f, 0.74f, 0.55f)},
+                          {"a dark brick front", Color(0.3f, 0.14f, 0.1f)}};
+    camera({0, 0, -5});
+    for (const Case& c : cases) {
+        MeshRenderer& wall = cube({0, 0, 3}, colour(c.wall));
+        wall.transform().setLocalScale({8, 8, 1});
+        const glm::ivec3 behind = shoot().at(640, 360);
+        ParticleSystem& p = still({0, 0, 0}, flame, true);
+        p.cover = 0.9f;
+        frames(10, 0.1f);
+        const glm::ivec3 seen = shoot().at(640, 360);
+        EXPECT_GT(seen.r, seen.g + 35) << c.what << ": " << seen.r << "," << seen.g << "," << seen.b;
+        EXPECT_GT(seen.g, seen.b + 35) << c.what << ": red over green over blue, orange not white";
+        EXPECT_GT(seen.r, behind.r) << c.what << ": the flame still brightens its red";
+        EXPECT_GT(brightness(seen), brightness(behind) - 60) << c.what << ": light, not a dark patch";
+        GameObject::destroyImmediate(p.gameObject());
+        GameObject::destroyImmediate(wall.gameObject());
+    }
+}
+
 TEST_F(RenderTest, BlendedParticleSystemsGoDownFarthestFirstWhateverTheirOrderInTheScene) {
     for (const bool nearFirst : {true, false}) {
         camera({0, 0, -10});
@@ -567,6 +596,41 @@ TEST_F(RenderTest, AFirefighterOfPartsStandsHisHeightAndStridesWhenHeWalks) {
     // Legs of 0.83 m swung 30 degrees either way put the boots some 0.8 m apart.
     EXPECT_GT(stride.right - stride.left, 0.65f * metre);
     EXPECT_LE(notWhite(walking).bottom, feet.y + 2) << "a swung leg rises, it does not sink into the ground";
+}
+
+TEST_F(RenderTest, ABikeWheelsRimTakesItsThirdMaterialAndTheTyreKeepsItsOwnColour) {
+    // The game's own wheel: tyre and spokes in the main mesh, the rim under material slot 2,
+    // which the bike run paints with the bike's colour. Seen square on its side (it lies along x).
+    const std::filesystem::path models = Paths::assetsDir() / "models";
+    const std::shared_ptr<const Model> model = Model::load(models / "bike_wheel.gltf");
+    ASSERT_NE(model->slotMesh(2), nullptr) << "the rim is its own part";
+    EXPECT_EQ(model->slotMesh(1), nullptr) << "nothing sits under the spokes' slot";
+    Camera& cam = camera({3, 0, 0});
+    cam.backgroundColor = Color::white();
+    cam.transform().lookAt({0, 0, 0});
+    GameObject& go = GameObject::create("Wheel");
+    auto* r = go.addComponent<MeshRenderer>();
+    r->model = AssetRef<Model>("bike_wheel.gltf", model);
+    struct Case { const char* what; Color rim; };
+    const Case cases[] = {{"red paint", Color(0.9f, 0.1f, 0.1f)}, {"blue paint", Color(0.1f, 0.2f, 0.9f)}};
+    for (const Case& c : cases) {
+        r->materials = {colour(Color::white()), colour(Color(0.6f, 0.6f, 0.6f)), colour(c.rim)};
+        const Picture p = shoot();
+        // Between two spokes, halfway out on the rim; and on the tyre beyond it.
+        const float d = 0.17f / std::sqrt(2.f);
+        const glm::ivec3 rim = p.at(pixelOf(cam, {0, d, d}).x, pixelOf(cam, {0, d, d}).y);
+        const glm::ivec3 tyre = p.at(pixelOf(cam, {0, 0.3f, 0}).x, pixelOf(cam, {0, 0.3f, 0}).y);
+        // Lit from aside the rim is darker than its paint, but of its hue: each channel in the
+        // paint's proportion to the strongest.
+        const float top = static_cast<float>(std::max({rim.r, rim.g, rim.b}));
+        const float paintTop = std::max({c.rim.r, c.rim.g, c.rim.b});
+        ASSERT_GT(top, 40.f) << c.what;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(static_cast<float>(rim[k]) / top, (k == 0 ? c.rim.r : k == 1 ? c.rim.g : c.rim.b) / paintTop, 0.12f)
+                << c.what << ": channel " << k << " of the rim " << rim.r << "," << rim.g << "," << rim.b;
+        EXPECT_LT(brightness(tyre), 120) << c.what << ": the tyre stays dark";
+        EXPECT_EQ(RenderSystem::get().lastStats().meshInstances, 2) << "the main mesh and the rim; no draw for slot 1";
+    }
 }
 
 TEST_F(RenderTest, AFileThatIsNoModelIsRefusedWithItsName) {

@@ -106,6 +106,7 @@ void extinguisherControls::update() {
     fireProgress();
     checkPress(0);
     checkPress(1);
+    hideUnderPanels();  // the fire may have gone out just now: the pass panel's first frame shows alone
 }
 
 void extinguisherControls::readNozzleButtons() {

@@ -3,6 +3,7 @@
 // each held by the pause and the background, and silenced by the effects level of the mixer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include <glm/vec3.hpp>
@@ -11,9 +12,11 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/CoreTesting.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/json/Value.h"
@@ -193,6 +196,87 @@ TEST_F(VehicleSoundsTest, TheSoundSwitchSilencesThemThroughTheEffectsGroup) {
     EXPECT_EQ(gainOf(engineSource()), 0.f);
     EXPECT_EQ(gainOf(sirenSource()), 0.f);
     EXPECT_TRUE(sirenSource().isPlaying()) << "muted, still on the clock";
+}
+
+// The tank run's road: it runs towards the tank at `speed` units a second of game time.
+class RunningRoad : public Behaviour {
+public:
+    float speed = 0.f;
+    void update() override { transform().translate({0.f, 0.f, -speed * Time::deltaTime()}); }
+};
+
+// A tank has no vehicle controller: it steers sideways while the road runs under it, and its
+// note follows the speed it makes over the road.
+class TankNoteTest : public LevelSoundsTest {
+protected:
+    void SetUp() override {
+        LevelSoundsTest::SetUp();
+        road = GameObject::create("Road").addComponent<RunningRoad>();
+        tank = &GameObject::create("Tank");
+        GameObject& sounds = GameObject::create("Sounds", &tank->transform());
+        note = sounds.addComponent<vehicleSounds>();
+        note->engine = &loop(sounds);
+        note->ground = &road->transform();
+        note->topSpeed = 72.f;
+    }
+    AudioSource& engineSource() const { return *note->engine; }
+    RunningRoad* road = nullptr;
+    GameObject* tank = nullptr;
+    vehicleSounds* note = nullptr;
+};
+
+TEST_F(TankNoteTest, ThePitchAndVolumeRiseWithTheRoadsSpeedAndTheBoostsClock) {
+    run(0.5f);
+    ASSERT_TRUE(engineSource().isPlaying()) << "the tank's engine runs while the tank is there";
+    EXPECT_NEAR(engineSource().pitch(), note->idlePitch, 0.02f) << "the road stands still: idling";
+    EXPECT_NEAR(note->speed(), 0.f, 0.01f);
+    struct Case { const char* what; float roadSpeed; float timeScale; float kmh; };
+    const Case cases[] = {
+        {"the run starts", 8.f, 1.f, 28.8f},
+        {"the road has sped up", 14.f, 1.f, 50.4f},
+        {"the boost runs the clock twice as fast", 14.f, 2.f, 100.8f},
+    };
+    float pitch = engineSource().pitch(), volume = engineSource().volume();
+    for (const Case& c : cases) {
+        road->speed = c.roadSpeed;
+        Time::setTimeScale(c.timeScale);
+        run(2.f);
+        EXPECT_NEAR(note->speed(), c.kmh, 0.05f * c.kmh) << c.what;
+        EXPECT_GT(engineSource().pitch(), pitch + 0.05f) << c.what;
+        EXPECT_GT(engineSource().volume(), volume) << c.what;
+        pitch = engineSource().pitch();
+        volume = engineSource().volume();
+    }
+    EXPECT_NEAR(pitch, note->topPitch, 0.02f) << "past the top speed the note stays at the top";
+    Time::setTimeScale(1.f);
+    road->speed = 0.f;
+    run(3.f);
+    EXPECT_NEAR(engineSource().pitch(), note->idlePitch, 0.05f) << "the road stopped at the end of the run";
+}
+
+TEST_F(TankNoteTest, SteeringCountsAndAJumpBackToTheStartIsNoSpeed) {
+    road->speed = 8.f;
+    run(2.f);
+    const float ahead = note->speed();
+    // Steering across at 3 units a second as well: the speed over the road is the diagonal.
+    for (int i = 0; i < 60; ++i) {
+        tank->transform().translate({3.f * kFrame, 0.f, 0.f});
+        run(kFrame);
+    }
+    EXPECT_NEAR(note->speed(), std::hypot(8.f, 3.f) * 3.6f, 0.5f) << "ahead alone " << ahead;
+    const float pitch = engineSource().pitch();
+    tank->transform().setPosition({0.f, 0.f, 0.f});  // put back after a loss
+    road->transform().setPosition({0.f, 0.f, 0.f});
+    run(kFrame);
+    EXPECT_LT(note->speed(), 40.f) << "a teleport is not read as a burst of speed";
+    EXPECT_LE(engineSource().pitch(), pitch + 0.01f);
+
+    tank->setActive(false);  // the tank is lost
+    run(0.1f);
+    EXPECT_FALSE(engineSource().isPlaying());
+    tank->setActive(true);
+    run(0.1f);
+    EXPECT_TRUE(engineSource().isPlaying()) << "back for the second chance";
 }
 
 class FireCrackleTest : public LevelSoundsTest {

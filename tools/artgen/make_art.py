@@ -19,6 +19,7 @@ import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import models  # noqa: E402
+import thumbnails  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -237,7 +238,7 @@ def pavement():
 
 # Fire: a flame atlas of FLAME_TILES x FLAME_TILES frames (left to right, top to bottom), each a
 # tongue of flame swaying a little further on than the one before; the particles step through
-# them and tint them. White-hot at the root, orange at the edges; alpha is the flame's shape.
+# them and tint them. Yellow at the root, orange at the edges; alpha is the flame's shape.
 FLAME_TILES = 4
 FLAME_TILE = 64
 
@@ -274,7 +275,8 @@ def flame_frame(frame, frames):
             lick = 0.65 + 0.7 * noise((u + 1) / 2, (v + frame / frames) * 0.5)
             a = max(0.0, min(1.0, shape * lick * 1.25 - 0.05))
             heat = max(0.0, min(1.0, (1 - d) * (1 - v) * 1.6))
-            r, g, b = 255, round(150 + 100 * heat), round(60 + 160 * heat * heat)
+            # Yellow at the hottest, never white: a flame drawn over a pale wall keeps its hue.
+            r, g, b = 255, round(130 + 95 * heat), round(40 + 100 * heat * heat)
             line.append((r, g, b, round(255 * a)))
         img.append(line)
     return img
@@ -333,7 +335,74 @@ ROOFS = {"tile": [0.66, 0.3, 0.2], "slate": [0.33, 0.36, 0.42]}
 MODELS = {"models/fire_engine.gltf": models.fire_engine, "models/chief_car.gltf": models.chief_car}
 
 
+# ---- the shops' pictures of their vehicles ------------------------------------------------
+# Each shop's four entries, in the order of its list, painted as the entry's colour swatch was:
+# the fire engines, the bikes, the tanks, the switch run's cars and the checkpoint run's lorries.
+FIRE_PAINTS = [models.RED, (0.95, 0.72, 0.1), (0.9, 0.35, 0.1), (0.55, 0.75, 0.18)]
+BIKE_PAINTS = [(0.85, 0.1, 0.1), (0.95, 0.75, 0.1), (0.9, 0.35, 0.1), (0.6, 0.8, 0.2)]
+TANK_PAINTS = [(0.3, 0.4, 0.22), (0.36, 0.42, 0.26), (0.28, 0.32, 0.24), (0.42, 0.38, 0.26)]
+CAR_PAINTS = [(0.85, 0.1, 0.1), (0.95, 0.75, 0.1), (0.9, 0.35, 0.1), (0.6, 0.8, 0.2)]
+
+
+def _darker(c, k=0.65):
+    return tuple(round(v * k, 4) for v in c)
+
+
+def fire_engine_picture(paint):
+    recolour = {models.RED: paint, models.DARK_RED: _darker(paint)}
+    return [(models.fire_engine(), (0, 0, 0), recolour),
+            (thumbnails.wheels(1.13, (2.4, -2.3), -0.5, 0.45, 0.3), (0, 0, 0), None)]
+
+
+def bike_picture(paint):
+    white = models.WHITE
+    wheel = models.bike_wheel()
+    return [(models.bike_frame(), (0, 0, 0), {white: paint}),
+            (models.bike_rider(), (0, 0.55, -0.15), {white: (0.12, 0.16, 0.3)}),
+            (wheel, (0, -0.45, 0.7), {models.RIM: paint}), (wheel, (0, -0.45, -0.7), {models.RIM: paint})]
+
+
+def tank_picture(paint):
+    recolour = {models.OLIVE: paint, models.OLIVE_DARK: _darker(paint, 0.75)}
+    return [(models.tank_hull(), (0, 0, 0), recolour), (models.tank_turret(), (0, 0, 0), recolour)]
+
+
+def car_picture(shape, paint):
+    body = {"car_hatchback": models.hatchback, "car_saloon": models.saloon, "car_van": models.van}[shape]()
+    return [(body, (0, 0, 0), {models.WHITE: paint}),
+            (thumbnails.wheels(0.95, (1.45, -1.45), 0.4, 0.4, 0.3), (0, 0, 0), None)]
+
+
+def sports_car_picture(paint):
+    return [(models.chief_car(), (0, 0, 0), {models.PAINT: paint}),
+            (thumbnails.wheels(0.85, (1.3, -1.3), -0.5, 0.36, 0.26), (0, 0, 0), None)]
+
+
+def lorry_picture(paint):
+    return [(models.oil_tanker(), (0, 0, 0), {(0.75, 0.1, 0.1): paint}),
+            (thumbnails.wheels(1.25, (3.75, -1.0, -3.5), 0.5, 0.5, 0.4), (0, 0, 0), None)]
+
+
+def shop_pictures():
+    """sprite path -> the parts it shows."""
+    out = {}
+    for k, paint in enumerate(FIRE_PAINTS):
+        out["sprites/vehicles/fire_engine_%d.png" % k] = fire_engine_picture(paint)
+    for k, paint in enumerate(BIKE_PAINTS):
+        out["sprites/vehicles/bike_%d.png" % k] = bike_picture(paint)
+    for k, paint in enumerate(TANK_PAINTS):
+        out["sprites/vehicles/tank_%d.png" % k] = tank_picture(paint)
+    for k, (paint, shape) in enumerate(zip(CAR_PAINTS, ("car_hatchback", "car_saloon", "car_van", None))):
+        out["sprites/vehicles/car_%d.png" % k] = car_picture(shape, paint) if shape else sports_car_picture(paint)
+    for k, paint in enumerate(CAR_PAINTS):
+        out["sprites/vehicles/lorry_%d.png" % k] = lorry_picture(paint)
+    return out
+
+
 def outputs():
+    for path, parts in shop_pictures().items():
+        w, h, rows = thumbnails.picture(parts, yaw=62 if "/bike_" in path else thumbnails.YAW)
+        yield ASSETS / path, png(w, h, rows)
     for path, make in MODELS.items():
         yield ASSETS / path, make().gltf(pathlib.Path(path).stem)
     for name, builder in list(models.people().items()) + list(models.vehicles().items()) + \
@@ -406,13 +475,16 @@ def gallery():
     put("Tree", "tree", (-13, 0, -1))
     put("Lamp", "lamp_post", (-9, 0, -11), 180)
     put("Hydrant", "hydrant", (-7, 0, -12), 0, scale=1.6)
-    def part(name, model, position, material="materials/model.json"):
+    def part(name, model, position, materials="materials/model.json"):
         return {"name": name, "position": list(position), "components": [
-            {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model, "materials": [material]}]}
+            {"type": "MeshRenderer", "mesh": "cube", "model": "models/%s.gltf" % model,
+             "materials": materials if isinstance(materials, list) else [materials]}]}
+    orange = {"color": [0.9, 0.45, 0.05]}
     objects.append({"name": "Bike", "position": [7, 0.8, -11], "rotation": [0, -70, 0], "children": [
-        part("Body", "bike_frame", (0, 0, 0), {"color": [0.9, 0.45, 0.05]}),
+        part("Body", "bike_frame", (0, 0, 0), orange),
         part("Rider", "bike_rider", (0, 0.55, -0.15), {"color": [0.1, 0.2, 0.7]}),
-        part("WheelFront", "bike_wheel", (0, -0.45, 0.7)), part("WheelRear", "bike_wheel", (0, -0.45, -0.7))]})
+        part("WheelFront", "bike_wheel", (0, -0.45, 0.7), ["materials/model.json", {"color": [1, 1, 1]}, orange]),
+        part("WheelRear", "bike_wheel", (0, -0.45, -0.7), ["materials/model.json", {"color": [1, 1, 1]}, orange])]})
     put("RoofUnit", "roof_unit", (2.5, 0, -13))
     put("Bollard", "bollard", (-1, 0, -14))
     for k, (body, x) in enumerate((("pedestrian_body_a", -5), ("pedestrian_body_b", -4), ("pedestrian_body_c", -3),

@@ -13,7 +13,14 @@ import struct
 
 class Builder:
     def __init__(self):
-        self.positions, self.normals, self.colours, self.indices = [], [], [], []
+        self.positions, self.normals, self.colours = [], [], []
+        self._slots = {0: []}
+        self.indices = self._slots[0]
+
+    def slot(self, k):
+        """Parts added from here on go under the renderer's material slot `k` (0 the main
+        mesh): the game paints a slot on its own, as the bikes' rims."""
+        self.indices = self._slots.setdefault(k, [])
 
     def _quad(self, corners, normal, colour):
         base = len(self.positions)
@@ -101,10 +108,13 @@ class Builder:
         flip = lambda v: (-v[0], v[1], v[2])  # noqa: E731
         positions = [flip(p) for p in self.positions]
         normals = [flip(n) for n in self.normals]
-        indices = []
-        for t in range(0, len(self.indices), 3):
-            a, b, c = self.indices[t:t + 3]
-            indices += [a, c, b]
+        def wound(tris):
+            out = []
+            for t in range(0, len(tris), 3):
+                a, b, c = tris[t:t + 3]
+                out += [a, c, b]
+            return out
+        slots = sorted(k for k, tris in self._slots.items() if tris)
         blob = bytearray()
         views = []
 
@@ -124,26 +134,34 @@ class Builder:
         pv = add(positions, "<3f", 34962)
         nv = add(normals, "<3f", 34962)
         cv = add(colours, "<4f", 34962)
-        iv = add(indices, "<I", 34963)
+        index_views = {k: add(wound(self._slots[k]), "<I", 34963) for k in slots}
         lo = [min(p[i] for p in positions) for i in range(3)]
         hi = [max(p[i] for p in positions) for i in range(3)]
+        primitives, materials = [], []
+        for n, k in enumerate(slots):
+            primitive = {"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2}, "indices": 3 + n, "mode": 4}
+            if k:  # the game draws these with the renderer's k-th material
+                primitive["material"] = len(materials)
+                materials.append({"name": "slot%d" % k, "pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 1]}})
+            primitives.append(primitive)
         doc = {
             "asset": {"version": "2.0", "generator": "cityfire tools/artgen"},
             "scene": 0,
             "scenes": [{"nodes": [0]}],
             "nodes": [{"name": name, "mesh": 0}],
-            "meshes": [{"name": name, "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2},
-                                                      "indices": 3, "mode": 4}]}],
+            "meshes": [{"name": name, "primitives": primitives}],
             "accessors": [
                 {"bufferView": pv, "componentType": 5126, "count": len(positions), "type": "VEC3", "min": lo, "max": hi},
                 {"bufferView": nv, "componentType": 5126, "count": len(normals), "type": "VEC3"},
                 {"bufferView": cv, "componentType": 5126, "count": len(colours), "type": "VEC4"},
-                {"bufferView": iv, "componentType": 5125, "count": len(indices), "type": "SCALAR"},
-            ],
+            ] + [{"bufferView": index_views[k], "componentType": 5125, "count": len(self._slots[k]), "type": "SCALAR"}
+                 for k in slots],
             "bufferViews": views,
             "buffers": [{"byteLength": len(blob),
                          "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(blob)).decode()}],
         }
+        if materials:
+            doc["materials"] = materials
         return (json.dumps(doc, separators=(",", ":")) + "\n").encode()
 
 
@@ -435,7 +453,7 @@ def tank_turret():
 
 # ---- bikes (the bike run), in the bike's own axes ------------------------------------------
 TYRE = (0.06, 0.06, 0.06)
-RIM = (0.62, 0.62, 0.64)
+RIM = (0.95, 0.95, 0.95)  # white: the rim takes its colour from the wheel's third material
 
 
 def bike_frame():
@@ -463,12 +481,15 @@ def bike_frame():
 
 
 def bike_wheel():
-    """A wheel lying along x about its hub: tyre, rim and a cross of spokes."""
+    """A wheel lying along x about its hub: tyre, rim and a cross of spokes. The renderer's
+    material slots are the tyre (the whole), the spokes and the rim, as the run paints them:
+    the rim is its own part under slot 2 (white, so it shows the paint), the spokes stay dark."""
     b = Builder()
     b.cylinder_x((0, 0, 0), 0.35, 0.05, TYRE, TYRE, segments=14)
-    b.cylinder_x((0, 0, 0), 0.24, 0.055, RIM, RIM, segments=12)
     b.box((-0.06, -0.22, -0.02), (0.06, 0.22, 0.02), (0.2, 0.2, 0.2), faces="xX")
     b.box((-0.06, -0.02, -0.22), (0.06, 0.02, 0.22), (0.2, 0.2, 0.2), faces="xX")
+    b.slot(2)
+    b.cylinder_x((0, 0, 0), 0.24, 0.055, RIM, RIM, segments=12)
     return b
 
 

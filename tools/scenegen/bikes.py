@@ -108,8 +108,9 @@ def bike_parts(prefix, body_color, rider_color):
     """Rider, frame and two wheels, drawn by the art generator's models (tools/artgen): the
     rider's leathers and the frame's fairing are white in the model and take their colour from
     the first material; the wheels keep three material slots (tyre, spokes, rim) for the run's
-    paint, and show the model's own colours under a white first slot."""
-    wheel_mats = ["materials/model.json", {"color": [0.6, 0.6, 0.6]}, {"color": [0.8, 0.8, 0.8]}]
+    paint: the tyre and spokes show the model's own colours under a white first slot, and the
+    rim (its own part of the model) takes the third, the bike's colour until the run paints it."""
+    wheel_mats = ["materials/model.json", {"color": [0.6, 0.6, 0.6]}, {"color": list(body_color)}]
 
     def drawn(path, materials):
         return {"type": "MeshRenderer", "mesh": "cube", "model": path, "materials": materials}

@@ -524,11 +524,15 @@ def nozzle(i):
     spray = obj("Spray%d" % i, components=[
         ui_rect((1, 0), (x, 260), (170, 170)), {"type": "Image", "color": [0.85, 0.15, 0.1, 0.95]},
         {"type": "PointerEvents", "onPointerDown": [call("sprayFuncDown", i)], "onPointerUp": [call("sprayFuncUp", i)]}],
-        children=[label("0%", 34, "Percent%d" % i),
+        # The refill's percentage over the label, each in its own half, so both read at once.
+        children=[obj("Percent%d" % i, components=[ui_rect((0.5, 0.5), (0, 36), (160, 56)), {
+                      "type": "Text", "text": "0%", "fontSize": 34, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]),
                   obj("SprayHint%d" % i, components=[ui_rect((0.5, 1), (0, 40), (160, 40)),
                                                      {"type": "Text", "text": "HOLD", "fontSize": 28,
                                                       "alignment": "MiddleCenter", "color": [1, 1, 0.3, 1]}]),
-                  label("SPRAY", 26, "SprayLabel%d" % i), tank_gauge(i)])
+                  obj("SprayLabel%d" % i, components=[ui_rect((0.5, 0.5), (0, -34), (160, 44)), {
+                      "type": "Text", "text": "SPRAY", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]),
+                  tank_gauge(i)])
     refill = obj("Refill%d" % i, components=[
         ui_rect((1, 0), (x, 90), (150, 90)), {"type": "Image", "color": [0.2, 0.45, 0.85, 0.95]},
         {"type": "Button", "onClick": [call("refillFunc", i)]}],
@@ -619,10 +623,11 @@ def fire_scene():
 def fire_parts():
     """The fire on the burning building, in its own frame (the front faces +z, 9 m out): tongues
     of flame licking up out of the lower windows and over the roof, embers, and smoke rising
-    from the roof; all of it follows the fire bar (flamesFollowBar)."""
+    from the roof; all of it follows the fire bar (flamesFollowBar). The flames are light that
+    also covers most of the wall behind them (cover), so over a pale front they stay orange."""
     flame = {"type": "ParticleSystem", "rate": 30, "lifetime": 0.9, "startSpeed": 2.6, "spread": 0.4,
              "startSize": 4.6, "endSize": 0.4, "gravity": -3, "color": [1, 0.78, 0.4, 0.95],
-             "endColor": [1, 0.22, 0.02, 0], "additive": True, "flicker": 0.5,
+             "endColor": [1, 0.22, 0.02, 0], "additive": True, "cover": 0.9, "flicker": 0.5,
              "texture": "textures/flame_atlas.png", "atlasTiles": 4, "frameRate": 14, "maxParticles": 120}
     parts = []
     for k, (x, y, z) in enumerate([(-5, 3.4, 10.8), (4, 6.9, 10.8), (-1.5, 10.4, 10.8), (6, 2.2, 10.8)]):

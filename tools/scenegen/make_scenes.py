@@ -42,7 +42,7 @@ def outputs():
         # Every mode's level selection is written from the shared one, the fire missions' own too.
         own = module.level_selection(json.loads(json.dumps(selection))) if hasattr(module, "level_selection") \
             else json.loads(json.dumps(selection))
-        yield SCENES / ("2_level_selection_" + mode + ".json"), shops.tidy(own)
+        yield SCENES / ("2_level_selection_" + mode + ".json"), shops.picture_vehicles(shops.tidy(own), mode)
 
 
 def main(argv):

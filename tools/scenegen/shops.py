@@ -17,6 +17,23 @@ def name_vehicles(scene, title, names, colours=None):
     return scene
 
 
+# The pictures of each mode's four vehicles, drawn by tools/artgen from their models.
+PICTURES = {"fire": "fire_engine", "bikes": "bike", "tank": "tank", "switch": "car", "checkpoint": "lorry"}
+
+
+def picture_vehicles(scene, mode):
+    """Each vehicle shop entry shows its vehicle's picture, untinted, in place of a colour swatch,
+    in a frame of the picture's own shape grown to fill the space over the entry's name."""
+    entries = find_by_id(scene["objects"], "vshop_list")["children"]
+    for k, entry in enumerate(entries):
+        body = find(entry["children"], "Body")
+        component(body, "RectTransform").update({"anchoredPosition": [0, 45], "sizeDelta": [480, 240]})
+        image = component(body, "Image")
+        image["sprite"] = "sprites/vehicles/%s_%d.png" % (PICTURES[mode], k)
+        image["color"] = [1, 1, 1, 1]
+    return scene
+
+
 def without_items(scene):
     """The vehicle shop's PLAY starts the level: the mode has nothing to choose after it, and
     the extinguisher shop goes."""

@@ -1,6 +1,6 @@
 """The sounds of a gameplay scene, added after the mode's module, the effects and the look: an
 engine note on every vehicle the player drives and a siren on every fire engine
-(vehicleSounds), footsteps on the walkers (footsteps), the fire's crackle at the burning
+(vehicleSounds; the tank's its own rumble), footsteps on the walkers (footsteps), the fire's crackle at the burning
 building following the fire bar (fireCrackle), the water jets on the fire game's spray sound,
 a click on every button (buttonClicks), and the ears (AudioListener) on every camera.
 
@@ -32,13 +32,13 @@ def loop_source(clip, group, volume, near, far, blend=1.0):
             "mixer": MIXER, "mixerGroup": group, "spatialBlend": blend, "minDistance": near, "maxDistance": far}
 
 
-def vehicle_sounds(o, siren, tuning=None):
+def vehicle_sounds(o, siren, tuning=None, clip="sounds/engine_loop.wav"):
     key = o.get("id") or o["name"]
     engine_id, siren_id = key + "EngineNote", key + "Siren"
     # The player's own vehicle is where the camera is: mostly flat, a little placed, so another
     # vehicle of the player's (parked) still sounds from where it stands.
     kids = [obj("EngineNote", id=engine_id, components=[
-        loop_source("sounds/engine_loop.wav", "Vehicles", 0.35, 12, 150, blend=0.6)])]
+        loop_source(clip, "Vehicles", 0.35, 12, 150, blend=0.6)])]
     note = {"type": "vehicleSounds", "engine": ref(engine_id, "AudioSource")}
     note.update(tuning or {})
     if siren:
@@ -50,6 +50,12 @@ def vehicle_sounds(o, siren, tuning=None):
 
 # A motorbike revs higher and lighter than a truck.
 BIKE = {"idlePitch": 1.0, "topPitch": 2.6, "idleVolume": 0.3, "topVolume": 0.8, "topSpeed": 80}
+# The tank has no vehicle controller: it steers while the road runs under it, so its note
+# follows its speed over the road. That world is a fifth of the city's: 8 units a second at the
+# start of the run read as 29, and the note tops out once the road has doubled that (and in the
+# boost, whose faster clock runs the road faster).
+TANK = {"ground": ref("road"), "idlePitch": 0.7, "topPitch": 1.5, "idleVolume": 0.4,
+        "topVolume": 0.9, "topSpeed": 58, "response": 0.4}
 
 
 def is_driven(o):
@@ -83,6 +89,8 @@ def dress(scene, mode):
     objects = scene["objects"]
     for o in list(_walk(objects)):
         kids = o.get("children", [])
+        if o.get("id") == "tank" and mode == "tank" and not any(k.get("name") == "Sounds" for k in kids):
+            _children(o).append(vehicle_sounds(o, siren=False, tuning=TANK, clip="sounds/tank_engine_loop.wav"))
         if is_driven(o) and not any(k.get("name") == "Sounds" for k in kids):
             _children(o).append(vehicle_sounds(o, siren=o.get("prefab") == "prefabs/fire_engine.json",
                                                tuning=BIKE if o.get("id") == "playerBike" else None))
