@@ -571,15 +571,19 @@ TTF_Font* GpuResources::font(int pixelSize, bool bold) {
     return f;
 }
 
-TextTexture GpuResources::text(const std::string& text, int pixelSize, int wrapWidth, bool bold) {
+TextTexture GpuResources::text(const std::string& text, int pixelSize, int wrapWidth, bool bold, int align) {
     pixelSize = std::clamp(pixelSize, 4, 300);
-    const TextKey key{text, pixelSize, wrapWidth, bold};
+    align = wrapWidth > 0 ? std::clamp(align, 0, 2) : 0;  // one line has nothing to place
+    const TextKey key{text, pixelSize, wrapWidth, bold, align};
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         return it->second->second;
     }
     TTF_Font* f = font(pixelSize, bold);
     if (!f || text.empty()) return {};
+    // Fonts are shared between texts: every wrapped render says how it wants its lines.
+    if (wrapWidth > 0)
+        TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Surface* rendered = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                                            static_cast<Uint32>(wrapWidth))
                                           : TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});

@@ -75,7 +75,8 @@ public:
     GLuint texture(const Texture2D& t);
     GLuint sprite(const Sprite& s);
     // White text with alpha, to be tinted by the vertex colour. Null id when no font.
-    TextTexture text(const std::string& text, int pixelSize, int wrapWidth, bool bold = false);
+    // `align` places the lines of a wrapped text in its width: 0 left, 1 centre, 2 right.
+    TextTexture text(const std::string& text, int pixelSize, int wrapWidth, bool bold = false, int align = 0);
 
     // Pictures made at run time may come and go with a scene: forget their textures.
     void dropPictureCaches();
@@ -103,7 +104,7 @@ private:
     std::map<const void*, std::pair<GLuint, std::shared_ptr<const void>>> textures_;
     std::map<std::tuple<const Sprite*, std::string, int, int>, GLuint> sprites_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    using TextKey = std::tuple<std::string, int, int, bool>;
+    using TextKey = std::tuple<std::string, int, int, bool, int>;
     std::list<std::pair<TextKey, TextTexture>> textLru_;
     std::map<TextKey, std::list<std::pair<TextKey, TextTexture>>::iterator> textIndex_;
     GLuint white_ = 0;

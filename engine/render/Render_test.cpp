@@ -170,6 +170,38 @@ TEST_F(RenderTest, InterfaceImagesFillAndTextDrawOverTheScene) {
     EXPECT_GE(RenderSystem::get().lastStats().uiQuads, 2);
 }
 
+TEST_F(RenderTest, AWrappedTextCentresItsLinesAndShrinksIntoABoxTooShortForIt) {
+    camera({0, 0, -5});
+    GameObject& canvas = GameObject::create("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<RectTransform>();
+    GameObject& label = GameObject::create("Info", &canvas.transform());
+    auto* rt = label.addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->sizeDelta = {400, 60};  // the box spans x 440..840 and y 330..390 of the picture
+    auto* text = label.addComponent<Text>();
+    text->text = "ram, shoot and collect: only buses and tankers hurt";
+    text->fontSize = 40;  // three lines of 40 need about 140 of height
+    text->color = Color::white();
+    text->alignment = TextAnchor::MiddleCenter;
+
+    const Picture p = shoot();
+    int top = p.h, bottom = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 300; x < 980; ++x)
+            if (p.at(x, y).r > 128) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, 0) << "the text is drawn";
+    EXPECT_GE(top, 330 - 6) << "nothing runs over what lies above the box";
+    EXPECT_LE(bottom, 390 + 6) << "nor below it";
+    // The last line is shorter than the box is wide; it sits in the middle of it, not at its left.
+    int left = p.w, right = -1;
+    for (int y = bottom - 8; y <= bottom; ++y)
+        for (int x = 300; x < 980; ++x)
+            if (p.at(x, y).r > 128) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_LT(right - left, 300) << "the last line is a short one";
+    EXPECT_NEAR(left - 440, 840 - right, 16) << "left " << left << ", right " << right;
+}
+
 TEST_F(RenderTest, APlaneShowsFromAboveAndIsCulledFromBelow) {
     struct Case {
         float cameraY;

@@ -130,10 +130,23 @@ void paintImage(Batcher& out, GpuResources& gpu, const Image& img, const UiRect&
 
 void paintText(Batcher& out, GpuResources& gpu, const Text& text, const UiNode& node) {
     if (text.text.empty()) return;
-    const int pixels = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * node.unitScale.y));
-    const TextTexture t = gpu.text(text.text, pixels, static_cast<int>(node.rect.size().x));
-    if (!t.id) return;
     const int a = static_cast<int>(text.alignment);
+    const int wrapWidth = static_cast<int>(node.rect.size().x);
+    const int full = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * node.unitScale.y));
+    // A text that wraps to more lines than its box holds is drawn smaller, down to 60 % of its
+    // size, instead of running over what lies above and below it.
+    const float room = node.rect.size().y * 1.08f;
+    const int least = std::max(4, full * 6 / 10);
+    int pixels = full;
+    TextTexture t = gpu.text(text.text, pixels, wrapWidth, false, a % 3);
+    // (A line is about 1.2 of the font's size high: a single line that is a little taller than
+    // its box stays as the layout asked for it.)
+    auto wrapped = [&] { return static_cast<float>(t.size.y) > 1.6f * static_cast<float>(pixels); };
+    while (t.id && static_cast<float>(t.size.y) > room && wrapped() && pixels > least) {
+        pixels = std::max(least, pixels * 9 / 10);
+        t = gpu.text(text.text, pixels, wrapWidth, false, a % 3);
+    }
+    if (!t.id) return;
     const float col = static_cast<float>(a % 3) * 0.5f;  // 0 left, 0.5 centre, 1 right
     const float row = static_cast<float>(a / 3) * 0.5f;  // 0 upper, 0.5 middle, 1 lower
     const glm::vec2 size(t.size);

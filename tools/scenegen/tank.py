@@ -325,7 +325,10 @@ def level_selection(scene):
         entry = clone(model)
         entry["name"] = "TankRun%d" % i
         find(entry["children"], "Name")["components"][1]["text"] = run["name"]
-        find(entry["children"], "Info")["components"][1]["text"] = run["info"]
+        info = find(entry["children"], "Info")
+        info["components"][1]["text"] = run["info"]
+        # A run's line is longer than a sprayer's: it gets two lines' room under the name.
+        info["components"][0].update(anchoredPosition=[0, -142], sizeDelta=[760, 56])
         find(entry["children"], "Body")["components"][1]["color"] = [0.3, 0.4, 0.22, 1]
         entries["children"].append(entry)
 
