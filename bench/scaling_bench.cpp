@@ -179,9 +179,10 @@ void BM_LiveComponentsBySearch(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveComponentsBySearch)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
-// A ray cast among N static colliders, with nothing moved since the cast before (arg 1 = 0) or
-// with one collider away from the ray moved in between (arg 1 = 1): the world looks over its
-// bodies only in the second case, so only that one grows with N.
+// A ray cast among N static colliders, with nothing moved since the cast before (arg 1 = 0),
+// with one collider away from the ray moved in between (1), or with only an object that has no
+// collider moved (2, as a walker's swinging limbs are). The world visits the bodies of what
+// moved, so none of the three grows with N.
 void BM_QueryAfterMove(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < state.range(0); ++i) {
@@ -191,19 +192,21 @@ void BM_QueryAfterMove(benchmark::State& state) {
     }
     GameObject& crate = GameObject::create("Crate");
     crate.addComponent<BoxCollider>();
+    GameObject& limb = GameObject::create("Limb");
     engine.tick(0.02f);
+    Transform& moved = state.range(1) == 2 ? limb.transform() : crate.transform();
     const bool move = state.range(1) != 0;
     float x = 0.f;
     RaycastHit hit;
     for (auto _ : state) {
-        if (move) crate.transform().setPosition({-50.f - (x += 0.01f), 0.f, 0.f});
+        if (move) moved.setPosition({-50.f - (x += 0.01f), 0.f, 0.f});
         const bool found = Physics::raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, hit, 50.f);
         benchmark::DoNotOptimize(found);
     }
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_QueryAfterMove)
-    ->ArgsProduct({{256, 1024, 4096}, {0, 1}})
+    ->ArgsProduct({{256, 1024, 4096}, {0, 1, 2}})
     ->ArgNames({"colliders", "moved"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -53,7 +53,10 @@ Engine::~Engine() {
     // Objects go first, with their callbacks, while the systems they talk to still exist.
     scenes_->unloadAll();
     scenes_.reset();
-    while (!systems_.empty()) systems_.pop_back();  // last added first
+    while (!systems_.empty()) {  // last added first
+        systems_.pop_back();
+        foundSystems_.clear();  // a lookup in a system's teardown may have kept the one just gone
+    }
     // From here on nothing may reach the engine: leftover routine frames find none.
     g_current = nullptr;
     routines_.reset();

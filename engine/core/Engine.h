@@ -19,6 +19,7 @@
 // entries present when it began), so it takes part from the next phase. A component
 // disabled or destroyed during a phase is skipped from that moment on.
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -46,13 +47,21 @@ public:
     S& addSystem(std::unique_ptr<S> system) {
         S& ref = *system;
         systems_.push_back(std::move(system));
+        foundSystems_.clear();
         return ref;
     }
+    // Components ask for their system many times a frame (every physics query does): each type's
+    // answer is kept until the next system joins. Asked on the main thread only.
     template <class S>
     S* system() const {
+        const std::type_info* type = &typeid(S);
+        for (const FoundSystem& f : foundSystems_)
+            if (f.type == type) return static_cast<S*>(f.system);
+        S* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        foundSystems_.push_back(FoundSystem{type, found});
+        return found;
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
@@ -72,7 +81,12 @@ public:
 private:
     void runFixedSteps();
 
+    struct FoundSystem {
+        const std::type_info* type;
+        EngineSystem* system;
+    };
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    mutable std::vector<FoundSystem> foundSystems_;
     std::unique_ptr<detail::Lifecycle> lifecycle_;
     std::unique_ptr<detail::RoutineScheduler> routines_;
     std::unique_ptr<detail::Invoker> invoker_;

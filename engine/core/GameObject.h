@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -58,14 +59,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // Self first, then children depth-first; inactive objects are skipped unless asked.
@@ -145,6 +146,15 @@ public:
     GameObject* parentObject() const;
 
 private:
+    // A type nothing derives from is that type exactly: one type comparison instead of a walk
+    // up the component's class tree for each component that is something else (asked per frame
+    // for players, bodies and vehicles).
+    template <class T>
+    static T* componentAs(Component* c) {
+        if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
+    }
+
     friend class Scene;
     friend class Transform;
     friend class detail::Lifecycle;

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/MovedTransforms.h"
 #include "engine/core/Scene.h"
 
 namespace cf {
@@ -20,6 +21,7 @@ Transform::Transform() = default;
 // Safe in any order of destruction: children forget a parent that goes first, and a child
 // that goes first leaves its parent's list.
 Transform::~Transform() {
+    if (watcher_ && listed_) watcher_->forget(*this);
     for (Transform* c : children_) c->parent_ = nullptr;
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -48,6 +50,10 @@ void Transform::markDirty() {
     ++version_;
     // Transforms change on the main thread only: a plain load and store, no locked increment.
     changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (watcher_ && !listed_) {
+        listed_ = true;
+        watcher_->listed(*this);
+    }
     for (Transform* c : children_) c->markDirty();
 }
 

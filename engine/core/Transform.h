@@ -17,6 +17,8 @@
 
 namespace cf {
 
+class MovedTransforms;
+
 namespace detail {
 class Lifecycle;
 class SceneBuilder;
@@ -86,6 +88,7 @@ private:
     friend class Scene;
     friend class detail::Lifecycle;
     friend class detail::SceneBuilder;
+    friend class MovedTransforms;
     void markDirty();
     void updateWorld() const;
     void attachTo(Transform* p, int index);
@@ -98,6 +101,11 @@ private:
 
     static inline std::atomic<uint64_t> changes_{0};
 
+    // Who wants to hear that this one moved. While watched, a dirty transform is on its
+    // watcher's list: it is put there when it turns dirty (or when the watch begins).
+    mutable MovedTransforms* watcher_ = nullptr;
+    mutable uint32_t watchCount_ = 0;
+    mutable bool listed_ = false;
     mutable bool dirty_ = true;
     mutable uint64_t version_ = 1;
     mutable glm::mat4 world_{1.f};

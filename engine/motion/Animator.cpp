@@ -115,24 +115,48 @@ void Animator::walk(float dt) {
     if (measured > kFastestWalk) measured = pace_;
     pace_ += (measured - pace_) * std::min(1.f, dt * kPaceFollow);
     if (pace_ < 1e-3f) pace_ = 0.f;
-    setFloat("groundSpeed", pace_);
+    // Written every frame: keep where the value lives (map entries stay put).
+    if (!groundSpeed_) {
+        setFloat("groundSpeed", pace_);
+        groundSpeed_ = &floats_.find("groundSpeed")->second;
+    }
+    *groundSpeed_ = pace_;
     if (swingForward.empty() && swingBack.empty()) return;
     if (stride > 0.f) phase_ = std::fmod(phase_ + pace_ * dt / stride * glm::two_pi<float>(), glm::two_pi<float>());
 
+    const float degrees = swingNow();
+    // A walker standing still holds one pose frame after frame: while every limb still has the
+    // turn it was given last, turning it again would only mark it (and all below it) as moved.
+    if (degrees == swungDegrees_ && holds(swingForward, restForward_, givenForward_) &&
+        holds(swingBack, restBack_, givenBack_))
+        return;
     // The rest pose is what the limbs were given before the first step.
-    const auto swing = [](std::vector<Ref<Transform>>& limbs, std::vector<glm::quat>& rest, float degrees) {
+    const auto swing = [](std::vector<Ref<Transform>>& limbs, std::vector<glm::quat>& rest,
+                          std::vector<glm::quat>& given, float turnDegrees) {
         if (rest.size() != limbs.size()) {
             rest.clear();
             for (const Ref<Transform>& t : limbs) rest.push_back(t ? t->localRotation() : glm::quat(1.f, 0.f, 0.f, 0.f));
         }
-        const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(1.f, 0.f, 0.f));
-        for (size_t i = 0; i < limbs.size(); ++i)
-            if (limbs[i]) limbs[i]->setLocalRotation(rest[i] * turn);
+        given.resize(limbs.size());
+        const glm::quat turn = glm::angleAxis(glm::radians(turnDegrees), glm::vec3(1.f, 0.f, 0.f));
+        for (size_t i = 0; i < limbs.size(); ++i) {
+            if (!limbs[i]) continue;
+            limbs[i]->setLocalRotation(rest[i] * turn);
+            given[i] = limbs[i]->localRotation();
+        }
     };
-    const float degrees = swingNow();
     // A positive turn about x tips a hanging limb's foot back (towards -z).
-    swing(swingForward, restForward_, -degrees);
-    swing(swingBack, restBack_, degrees);
+    swing(swingForward, restForward_, givenForward_, -degrees);
+    swing(swingBack, restBack_, givenBack_, degrees);
+    swungDegrees_ = degrees;
+}
+
+bool Animator::holds(const std::vector<Ref<Transform>>& limbs, const std::vector<glm::quat>& rest,
+                     const std::vector<glm::quat>& given) {
+    if (rest.size() != limbs.size() || given.size() != limbs.size()) return false;
+    for (size_t i = 0; i < limbs.size(); ++i)
+        if (limbs[i] && limbs[i]->localRotation() != given[i]) return false;
+    return true;
 }
 
 void Animator::advance(float dt) {
@@ -142,11 +166,13 @@ void Animator::advance(float dt) {
     // Each frame's pass starts from no goals; the components set what they want held.
     for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0.f;
     lookAtWeight_ = 0.f;
-    // Components may be added or removed by a handler: walk a copy of the list of Refs.
-    std::vector<Ref<Component>> receivers;
-    for (const auto& c : gameObject().components()) receivers.emplace_back(c.get());
-    for (const Ref<Component>& c : receivers)
+    // Components may be added or removed by a handler: walk a copy of the list of Refs (kept
+    // from frame to frame, so the copy makes nothing new).
+    ikReceivers_.clear();
+    for (const auto& c : gameObject().components()) ikReceivers_.emplace_back(c.get());
+    for (const Ref<Component>& c : ikReceivers_)
         if (c && c->enabledFlag()) c->onAnimatorIK(0);
+    ikReceivers_.clear();
 }
 
 void Animator::snapshot(json::Value& out) const { out.set("animatorState", json::Value(current_)); }

@@ -6,6 +6,7 @@
 // People made of parts also walk through it: the walk cycle swings their limbs about the
 // joints' x axes with the object's pace over the ground, and holds them at rest standing still.
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -84,12 +85,18 @@ public:
 private:
     bool knows(std::string_view state) const;
     void walk(float dt);
+    static bool holds(const std::vector<Ref<Transform>>& limbs, const std::vector<glm::quat>& rest,
+                      const std::vector<glm::quat>& given);
 
     bool placed_ = false;
     glm::vec3 lastPosition_{0.f};
     float pace_ = 0.f;
     float phase_ = 0.f;
     std::vector<glm::quat> restForward_, restBack_;
+    std::vector<glm::quat> givenForward_, givenBack_;  // what the last swing set
+    float swungDegrees_ = std::numeric_limits<float>::quiet_NaN();
+    float* groundSpeed_ = nullptr;  // the "groundSpeed" entry of floats_
+    std::vector<Ref<Component>> ikReceivers_;
 
     bool enrolled_ = false;
     std::string current_;

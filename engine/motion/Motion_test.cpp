@@ -256,6 +256,31 @@ TEST_F(MotionTest, WalkCycleSwingsLimbsWithThePaceAndHoldsThemAtRest) {
     EXPECT_LT(w.animator->groundSpeed(), 0.01f);
 }
 
+// Standing still, the limbs hold their pose without being turned again each frame (nothing
+// below them is made to look moved), yet a limb turned by something else is put back, and the
+// next step swings them again.
+TEST_F(MotionTest, AStandingWalkerLeavesItsLimbsAloneUntilOneIsDisturbed) {
+    Walker w = makeWalker();
+    run(0.5f);
+    const uint64_t legSeen = w.legL->version(), armSeen = w.armR->version();
+    const glm::quat armRest = w.armR->localRotation();
+    run(0.5f);
+    EXPECT_EQ(w.legL->version(), legSeen);
+    EXPECT_EQ(w.armR->version(), armSeen);
+
+    w.armR->setLocalEulerAngles({40, 0, 0});
+    frame(kFrame);
+    EXPECT_NEAR(std::abs(glm::dot(w.armR->localRotation(), armRest)), 1.f, 1e-6f);
+
+    const uint64_t before = w.legL->version();
+    for (int f = 0; f < 10; ++f) {
+        w.root->transform().translate(glm::vec3(0, 0, 1.4f * kFrame));
+        frame(kFrame);
+    }
+    EXPECT_NE(w.legL->version(), before);
+    EXPECT_GT(std::abs(reach(w.legL)), 1e-3f);
+}
+
 TEST_F(MotionTest, ParticleBurstPlaysFadesAndStops) {
     GameObject& fx = GameObject::create("Coins");
     fx.setActive(false);  // configured before it wakes, as a scene file does

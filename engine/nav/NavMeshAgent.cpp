@@ -101,14 +101,18 @@ void NavMeshAgent::advance(float dt) {
     }
     velocity_ = (position_ - start) / dt;
     Transform& t = transform();
+    const glm::vec3 flat(heading.x, 0.f, heading.z);
+    const bool turning = updateRotation && glm::length(flat) > 1e-4f;
+    // The rotation does not depend on the position: read it before the move, while the world
+    // pose is still worked out, rather than working the whole pose out again after it.
+    const glm::quat facing = turning ? t.rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
     if (updatePosition) t.setPosition(position_ + glm::vec3(0, baseOffset, 0));
-    glm::vec3 flat(heading.x, 0.f, heading.z);
-    if (updateRotation && glm::length(flat) > 1e-4f) {
-        const glm::vec3 up = updateUpAxis ? glm::vec3(0, 1, 0) : t.up();
+    if (turning) {
+        const glm::vec3 up = updateUpAxis ? glm::vec3(0, 1, 0) : facing * glm::vec3(0, 1, 0);
         const glm::quat want = math::lookRotation(glm::normalize(flat), up);
         const float maxTurn = glm::radians(angularSpeed) * dt;
-        const float angle = glm::angle(want * glm::inverse(t.rotation()));
-        t.setRotation(angle <= maxTurn ? want : glm::slerp(t.rotation(), want, maxTurn / angle));
+        const float angle = glm::angle(want * glm::inverse(facing));
+        t.setRotation(angle <= maxTurn ? want : glm::slerp(facing, want, maxTurn / angle));
     }
 }
 

@@ -87,9 +87,10 @@ PhysicsWorld::~PhysicsWorld() {
             body->rigidbody->registered_ = false;
         }
         world_.removeCollisionObject(body->object.get());
+        moved_.unwatch(*body->tf);
     }
     bodies_.clear();
-    ++bodiesChanged_;
+    byTransform_.clear();
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
@@ -133,12 +134,14 @@ void PhysicsWorld::ignoreLayers(int a, int b, bool ignore) {
 
 // --- records -----------------------------------------------------------------------------
 
-PhysicsBody& PhysicsWorld::newBody(BodyKind kind) {
+PhysicsBody& PhysicsWorld::newBody(BodyKind kind, const Transform& tf) {
     auto body = std::make_unique<PhysicsBody>();
     body->kind = kind;
     body->index = bodies_.size();
+    body->tf = &tf;
+    moved_.watch(tf);
+    byTransform_.emplace(&tf, body.get());
     bodies_.push_back(std::move(body));
-    ++bodiesChanged_;
     return *bodies_.back();
 }
 
@@ -147,20 +150,24 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         if (btRigidBody* rb = body.rigid()) world_.removeRigidBody(rb);
         else world_.removeCollisionObject(body.object.get());
     }
+    for (auto [it, end] = byTransform_.equal_range(body.tf); it != end; ++it) {
+        if (it->second != &body) continue;
+        byTransform_.erase(it);
+        break;
+    }
+    moved_.unwatch(*body.tf);
     const size_t i = body.index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
         bodies_[i]->index = i;
     }
     bodies_.pop_back();
-    ++bodiesChanged_;
 }
 
 void PhysicsWorld::makeStandalone(Collider& c, BodyKind kind, Rigidbody* rideOn) {
-    PhysicsBody& body = newBody(kind);
+    PhysicsBody& body = newBody(kind, c.transform());
     body.collider = &c;
     body.rigidbody = rideOn;
-    body.tf = &c.transform();
     body.shapeDescs.push_back(c.shape());
     body.shapes.push_back(makeBulletShape(body.shapeDescs[0]));
     body.object = std::make_unique<btCollisionObject>();
@@ -256,9 +263,8 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 void PhysicsWorld::addRigidbody(Rigidbody& rb) {
     if (rb.registered_) return;
     rb.registered_ = true;
-    PhysicsBody& body = newBody(BodyKind::Rigid);
+    PhysicsBody& body = newBody(BodyKind::Rigid, rb.transform());
     body.rigidbody = &rb;
-    body.tf = &rb.transform();
     rb.body_ = &body;
     rebuildRigid(body, false);
     // Colliders below that belonged to no body (or to one further up) now ride on this one.
@@ -401,21 +407,34 @@ void PhysicsWorld::syncStandalone(PhysicsBody& body, uint64_t v) {
 }
 
 void PhysicsWorld::syncForQueries() {
-    if (lookedAtBodies_ == bodiesChanged_ && lookedAtTransforms_ == Transform::changeCount()) return;
-    std::vector<Collider*> moved;  // put under (or out from under) a body since the last look
-    for (auto& body : bodies_) {
+    if (moved_.empty()) return;
+    moved_.take(movedNow_);
+    movedBodies_.clear();
+    for (const Transform* t : movedNow_)
+        for (auto [it, end] = byTransform_.equal_range(t); it != end; ++it) movedBodies_.push_back(it->second);
+    // In the order of the body list, as a walk over every body would meet them: Bullet's pair
+    // cache and with it the order of contacts depend on the order of the updates.
+    std::sort(movedBodies_.begin(), movedBodies_.end(),
+              [](const PhysicsBody* a, const PhysicsBody* b) { return a->index < b->index; });
+    regrouped_.clear();  // put under (or out from under) a body since the last look
+    for (PhysicsBody* body : movedBodies_) {
         if (body->kind == BodyKind::Rigid) continue;
         const uint64_t v = body->tf->version();
         if (body->kind != BodyKind::Character && body->syncedVersion != v &&
             body->collider->attachedRigidbody() != body->rigidbody) {
-            moved.push_back(body->collider);
+            regrouped_.push_back(body->collider);
             continue;
         }
         syncStandalone(*body, v);
     }
-    for (Collider* c : moved) colliderChanged(*c);
-    for (auto& body : bodies_) {
-        if (body->kind != BodyKind::Rigid || body->rigidbody->isKinematic()) continue;
+    // Re-placing makes and deletes bodies: the rigid ones are looked up again by their owners.
+    movedDynamic_.clear();
+    for (PhysicsBody* body : movedBodies_)
+        if (body->kind == BodyKind::Rigid && !body->rigidbody->isKinematic()) movedDynamic_.push_back(body->rigidbody);
+    for (Collider* c : regrouped_) colliderChanged(*c);
+    for (Rigidbody* rb : movedDynamic_) {
+        PhysicsBody* body = rb->body_;
+        if (!body) continue;
         const Transform& t = *body->tf;
         if (t.version() == body->syncedVersion) continue;
         // A dynamic body moved by code: it is where its Transform says.
@@ -428,8 +447,6 @@ void PhysicsWorld::syncForQueries() {
         world_.updateSingleAabb(&r);
         body->syncedVersion = t.version();
     }
-    lookedAtBodies_ = bodiesChanged_;
-    lookedAtTransforms_ = Transform::changeCount();
 }
 
 void PhysicsWorld::pushTransforms() {

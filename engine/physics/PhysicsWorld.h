@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/MovedTransforms.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -134,7 +135,7 @@ private:
         std::vector<ContactPoint> contacts;  // normals point towards a
     };
 
-    PhysicsBody& newBody(BodyKind kind);
+    PhysicsBody& newBody(BodyKind kind, const Transform& tf);
     void deleteBody(PhysicsBody& body);
     void place(Collider& c);
     void unplace(Collider& c);
@@ -160,11 +161,14 @@ private:
     std::unordered_map<PairKey, Pair, PairHash> pairs_;
     uint32_t ignored_[32] = {};
     uint64_t stepCount_ = 0;
-    // What the last look for queries saw: no transform changed and no body came or went since,
-    // so the next look has nothing to do (queries come many to a frame, most between no moves).
-    uint64_t bodiesChanged_ = 0;
-    uint64_t lookedAtBodies_ = ~uint64_t{0};
-    uint64_t lookedAtTransforms_ = 0;
+    // The bodies' transforms report their moves here, so a look for queries visits the bodies
+    // of what moved since the last look rather than every body (queries come many to a frame).
+    MovedTransforms moved_;
+    std::unordered_multimap<const Transform*, PhysicsBody*> byTransform_;
+    std::vector<const Transform*> movedNow_;     // reused by each look
+    std::vector<PhysicsBody*> movedBodies_;
+    std::vector<Collider*> regrouped_;
+    std::vector<Rigidbody*> movedDynamic_;
 };
 
 // Builds the Bullet shape for a collider shape.

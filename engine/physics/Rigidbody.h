@@ -39,7 +39,7 @@ enum RigidbodyConstraints : int {
     FreezeAll = 126,
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;

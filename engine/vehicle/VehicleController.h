@@ -26,7 +26,7 @@ template <class T>
 class Reflector;
 class Rigidbody;
 
-class VehicleController : public Behaviour {
+class VehicleController final : public Behaviour {
 public:
     VehicleController();
     ~VehicleController() override;

@@ -16,7 +16,7 @@ class Animator;
 class Camera;
 class CharacterController;
 
-class avatarWalker : public Behaviour {
+class avatarWalker final : public Behaviour {
 public:
     // "Speed" never goes above this: any input amount from 0.4 up is a full walk.
     static constexpr float kMaxAnimSpeed = 0.2f;

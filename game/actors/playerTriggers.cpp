@@ -40,7 +40,8 @@ void playerTriggers::drowned() {
 }
 
 void playerTriggers::onAnimatorIK(int) {
-    if (!GIK) GIK = gameObject().getComponentInChildren<GenericIks>();
+    // Most walkers have no IK companion: no search of the tree each frame for one that no scene has.
+    if (!GIK && GenericIks::existing() > 0) GIK = gameObject().getComponentInChildren<GenericIks>();
     if (GIK) GIK->ikPass();
 }
 
