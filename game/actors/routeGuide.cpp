@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -100,6 +101,7 @@ void routeGuide::lateUpdate() {
     const glm::vec2 from = flat(at), to = flat(marker->transform().position());
     lastDirect_ = std::min(lastDirect_, glm::length(to - from));
     const bool walking = player->getComponent<avatarWalker>() != nullptr;
+    const float ahead = lookAheadFor(*player);
     // The way is worked out again once the player has gone a metre, or the marker or who is
     // followed has changed: in between, the last one is as good.
     const bool stale = !guiding_ || walking != plannedWalking_ || glm::length(from - plannedFrom_) >= kReplanEvery ||
@@ -109,6 +111,10 @@ void routeGuide::lateUpdate() {
         plannedFrom_ = from;
         plannedTo_ = to;
         plannedWalking_ = walking;
+    }
+    if (stale || std::abs(ahead - lookAhead_) >= kReplanEvery) {
+        lookAhead_ = ahead;
+        aimAlong(plannedFrom_, walking);
     }
     guiding_ = true;
     show(true);
@@ -129,12 +135,22 @@ void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
         distance_ += glm::length(p - last);
         last = p;
     }
-    // The arrow shows the spot `turnAhead` metres along the road's centreline from where the
+}
+
+float routeGuide::lookAheadFor(const GameObject& player) const {
+    // A walker keeps to the shortest look; what rides on a body looks as far as it goes.
+    const auto* body = player.getComponent<Rigidbody>();
+    const float metresPerSecond = body != nullptr ? glm::length(flat(body->velocity())) : 0.f;
+    return std::max(turnAhead, metresPerSecond * turnAheadTime);
+}
+
+void routeGuide::aimAlong(glm::vec2 from, bool walking) {
+    // The arrow shows the spot `lookAhead_` metres along the road's centreline from where the
     // player is: it leads a player who drifted to the kerb back to the middle, and swings
     // round a corner as the junction comes near rather than on top of it.
     glm::vec2 prev = walking && route_.size() == 1 ? from : roads_.empty() ? from : roads_.nearestOnRoad(from);
     aim_ = route_.empty() ? prev : route_.back();
-    float left = turnAhead;
+    float left = lookAhead_;
     for (const glm::vec2& next : route_) {
         const float piece = glm::length(next - prev);
         if (piece >= left) {
@@ -220,6 +236,7 @@ void routeGuide::fadeFlash() {
 void routeGuide::snapshot(json::Value& out) const {
     out.set("guiding", guiding_);
     out.set("distance", distance_);
+    out.set("lookAhead", lookAhead_);
     out.set("passes", passes_);
     json::Value aim = json::Value::emptyArray();
     aim.push(aim_.x);
@@ -240,6 +257,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("height", &routeGuide::height)
         .field("walkerHeight", &routeGuide::walkerHeight)
         .field("turnAhead", &routeGuide::turnAhead)
+        .field("turnAheadTime", &routeGuide::turnAheadTime)
         .field("walkStraight", &routeGuide::walkStraight)
         .field("passRadius", &routeGuide::passRadius)
         .field("flashTime", &routeGuide::flashTime);

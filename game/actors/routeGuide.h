@@ -45,7 +45,11 @@ public:
     Ref<Image> flash;           // a full-screen tint that fades after a pass
     float height = 4.f;         // above a vehicle's position
     float walkerHeight = 2.2f;  // above a walker's: low enough for the on-foot camera to see
-    float turnAhead = 18.f;     // the arrow shows the road this far ahead, so it turns before a junction
+    // The arrow shows the road this far ahead, so it turns before a junction: `turnAhead` metres,
+    // or as far as a vehicle goes in `turnAheadTime` seconds when that is more, so that a fast
+    // engine is shown the corner while there is still room to slow down for it.
+    float turnAhead = 18.f;
+    float turnAheadTime = 1.5f;
     float walkStraight = 45.f;  // a walker this close to the marker goes straight to it
     float passRadius = 14.f;    // a marker that goes while the player was this close was passed
     float flashTime = 0.5f;
@@ -74,12 +78,16 @@ public:
     bool guiding() const { return guiding_; }
     glm::vec2 aim() const { return aim_; }
     float distance() const { return distance_; }
+    // How far ahead along the road the arrow looks now (metres).
+    float lookAhead() const { return lookAhead_; }
     int passes() const { return passes_; }
 
     static void reflect(Reflector<routeGuide>& r);
 
 private:
     void plan(glm::vec2 from, glm::vec2 to, bool walking);
+    void aimAlong(glm::vec2 from, bool walking);
+    float lookAheadFor(const GameObject& player) const;
     void show(bool on);
     void showDistance(long metres);
     void faceTheView(glm::vec3 heading);
@@ -92,6 +100,7 @@ private:
     std::vector<glm::vec2> route_;
     glm::vec2 aim_{0.f};
     float distance_ = 0.f;
+    float lookAhead_ = 0.f;
     bool guiding_ = false;
     glm::vec2 plannedFrom_{0.f}, plannedTo_{0.f};
     bool plannedWalking_ = false;
