@@ -71,17 +71,26 @@ glm::vec3 slerpVector(glm::vec3 a, glm::vec3 b, float t) {
     return (turn * na) * len;
 }
 
-float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask, float clearance) {
-    if (mask == 0 || distance <= 0.f) return distance;
+namespace {
+
+float reach(glm::vec3 anchor, glm::vec3 direction, float distance, int mask, QueryTriggers triggers, float clearance) {
+    if (mask == 0) return distance;
     RaycastHit hit;
-    if (clearance > 0.f && Physics::sphereCast(anchor, clearance, direction, hit, distance, mask, QueryTriggers::Ignore) &&
-        hit.distance > 0.f)
+    if (clearance > 0.f && Physics::sphereCast(anchor, clearance, direction, hit, distance, mask, triggers) && hit.distance > 0.f)
         return hit.distance;
     // Nothing in the sweep, or something already within reach of the anchor: the plain ray
     // decides, and the camera keeps its clearance short of what the ray meets.
-    if (Physics::raycast(anchor, direction, hit, distance, mask, QueryTriggers::Ignore))
-        return std::max(0.f, hit.distance - clearance);
+    if (Physics::raycast(anchor, direction, hit, distance, mask, triggers)) return std::max(0.f, hit.distance - clearance);
     return distance;
+}
+
+}  // namespace
+
+float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask, float clearance) {
+    if (mask == 0 || distance <= 0.f) return distance;
+    const int viewStops = mask & (1 << kViewStopLayer);
+    const float solid = reach(anchor, direction, distance, mask & ~viewStops, QueryTriggers::Ignore, clearance);
+    return reach(anchor, direction, solid, viewStops, QueryTriggers::Collide, clearance);
 }
 
 }  // namespace cf::follow

@@ -32,6 +32,10 @@ PIER_LENGTH = 36.0
 PIER_WIDTH = 6.0
 WATER_DEPTH = 80.0
 EDGE_HEIGHT = 3.0
+# What only stops the follow cameras (tree crowns): trigger volumes on a layer that touches no body
+# (the scene's cameraStopLayer), which the cameras' line of sight includes.
+VIEW_STOP_LAYER = 10
+SIGHT_MASK = 1 | 1 << VIEW_STOP_LAYER
 
 MATERIALS = {
     "road": "materials/city_road.json",
