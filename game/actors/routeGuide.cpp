@@ -124,6 +124,7 @@ void routeGuide::lateUpdate() {
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
     faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)));
     showDistance(std::lround(distance_));
+    showHint(!walking);
 }
 
 void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
@@ -150,6 +151,7 @@ void routeGuide::aimAlong(glm::vec2 from, bool walking) {
     // round a corner as the junction comes near rather than on top of it.
     glm::vec2 prev = walking && route_.size() == 1 ? from : roads_.empty() ? from : roads_.nearestOnRoad(from);
     aim_ = route_.empty() ? prev : route_.back();
+    findNextTurn(prev);
     float left = lookAhead_;
     for (const glm::vec2& next : route_) {
         const float piece = glm::length(next - prev);
@@ -159,6 +161,60 @@ void routeGuide::aimAlong(glm::vec2 from, bool walking) {
         }
         left -= piece;
         prev = next;
+    }
+}
+
+// A corner of the route where the way bends by more than a lane change would; a last short
+// piece (a marker at the kerb beside the road) is no turn.
+void routeGuide::findNextTurn(glm::vec2 start) {
+    constexpr float kTurnSine = 0.5f;     // 30 degrees
+    constexpr float kShortestLeg = 12.f;  // metres
+    nextTurnIn_ = 0.f;
+    nextTurnSide_ = 0;
+    float along = 0.f;
+    glm::vec2 a = start;
+    for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+        const glm::vec2 b = route_[i], c = route_[i + 1];
+        const float in = glm::length(b - a), out = glm::length(c - b);
+        along += in;
+        if (in < 1e-3f) continue;
+        if (out < kShortestLeg) break;
+        const glm::vec2 u = (b - a) / in, v = (c - b) / out;
+        const float cross = u.x * v.y - u.y * v.x;  // x east, y north: positive bends left
+        if (std::abs(cross) > kTurnSine && glm::dot(u, v) < 0.9f) {
+            nextTurnIn_ = along;
+            nextTurnSide_ = cross > 0.f ? -1 : 1;
+            return;
+        }
+        a = b;
+    }
+}
+
+// Written when what it says changes: the metres to a turn go in steps of ten.
+void routeGuide::showHint(bool vehicle) {
+    Text* text = hintText.get();
+    if (text == nullptr) return;
+    enum Kind { kNothing, kStop, kTurnLeft, kTurnRight, kLeftNow, kRightNow };
+    int kind = kNothing;
+    long metres = 0;
+    if (vehicle && distance_ <= stopHintFrom) {
+        kind = kStop;
+    } else if (nextTurnSide_ != 0 && nextTurnIn_ <= turnHintFrom) {
+        metres = std::lround(nextTurnIn_ / 10.f) * 10;
+        const bool now = metres <= 10;
+        kind = nextTurnSide_ < 0 ? (now ? kLeftNow : kTurnLeft) : (now ? kRightNow : kTurnRight);
+        if (now) metres = 0;
+    }
+    const int shown = kind * 100000 + static_cast<int>(metres);
+    if (shown == shownHint_) return;
+    shownHint_ = shown;
+    switch (kind) {
+    case kStop: text->setText("Stop on the marker"); break;
+    case kTurnLeft: text->setText("Turn left in " + std::to_string(metres) + " m"); break;
+    case kTurnRight: text->setText("Turn right in " + std::to_string(metres) + " m"); break;
+    case kLeftNow: text->setText("Turn left now"); break;
+    case kRightNow: text->setText("Turn right now"); break;
+    default: text->setText(""); break;
     }
 }
 
@@ -207,6 +263,7 @@ void routeGuide::keepItsSizeOnScreen(float cameraDistance) {
 void routeGuide::show(bool on) {
     if (arrow && arrow->gameObject().activeSelf() != on) arrow->gameObject().setActive(on);
     if (distanceText && distanceText->gameObject().activeSelf() != on) distanceText->gameObject().setActive(on);
+    if (hintText && hintText->gameObject().activeSelf() != on) hintText->gameObject().setActive(on);
 }
 
 void routeGuide::notePass(GameObject* marker, glm::vec3 markerAt) {
@@ -237,6 +294,8 @@ void routeGuide::snapshot(json::Value& out) const {
     out.set("guiding", guiding_);
     out.set("distance", distance_);
     out.set("lookAhead", lookAhead_);
+    out.set("nextTurnIn", nextTurnIn_);
+    out.set("nextTurnSide", nextTurnSide_);
     out.set("passes", passes_);
     json::Value aim = json::Value::emptyArray();
     aim.push(aim_.x);
@@ -252,6 +311,9 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("arrowFace", &routeGuide::arrowFace)
         .field("fullSizeFrom", &routeGuide::fullSizeFrom)
         .field("distanceText", &routeGuide::distanceText)
+        .field("hintText", &routeGuide::hintText)
+        .field("turnHintFrom", &routeGuide::turnHintFrom)
+        .field("stopHintFrom", &routeGuide::stopHintFrom)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)
         .field("height", &routeGuide::height)

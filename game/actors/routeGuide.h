@@ -41,6 +41,12 @@ public:
     // it points reads on screen even when the camera rides level with it. Empty: it lies flat.
     Ref<Transform> arrowFace;
     Ref<Text> distanceText;     // GuideDistance
+    // GuideHint: a line under the distance that says what to do next, as a co-driver would:
+    // "Turn left in 60 m" from `turnHintFrom` metres before a turn, "Stop on the marker" once a
+    // vehicle is within `stopHintFrom` of one (a vehicle marker counts only after a stay in it).
+    Ref<Text> hintText;
+    float turnHintFrom = 100.f;
+    float stopHintFrom = 30.f;
     Ref<AudioSource> cue;       // the chime when a marker is passed
     Ref<Image> flash;           // a full-screen tint that fades after a pass
     float height = 4.f;         // above a vehicle's position
@@ -81,6 +87,9 @@ public:
     // How far ahead along the road the arrow looks now (metres).
     float lookAhead() const { return lookAhead_; }
     int passes() const { return passes_; }
+    // The next turn along the route: metres to it and which way (-1 left, 1 right); 0 without one.
+    float nextTurnIn() const { return nextTurnIn_; }
+    int nextTurnSide() const { return nextTurnSide_; }
 
     static void reflect(Reflector<routeGuide>& r);
 
@@ -90,6 +99,8 @@ private:
     float lookAheadFor(const GameObject& player) const;
     void show(bool on);
     void showDistance(long metres);
+    void findNextTurn(glm::vec2 start);
+    void showHint(bool vehicle);
     void faceTheView(glm::vec3 heading);
     void keepItsSizeOnScreen(float cameraDistance);
     void notePass(GameObject* marker, glm::vec3 markerAt);
@@ -110,6 +121,9 @@ private:
     float lastDirect_ = 1e9f;
     int passes_ = 0;
     float flashLeft_ = 0.f;
+    float nextTurnIn_ = 0.f;
+    int nextTurnSide_ = 0;
+    int shownHint_ = -1;  // what the hint shows now: kind * 100000 + metres, -1 for nothing yet
     Ref<Text> shownOn_;  // the text that shows shownMetres_
     long shownMetres_ = 0;
     std::optional<glm::vec3> faceScale_;  // the shape's own scale, before any shrinking

@@ -130,6 +130,52 @@ TEST_F(RouteGuideTest, AtSpeedTheArrowTurnsEarlierBeforeTheJunction) {
     EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "braked to a stop: the arrow looks no farther than a walker's";
 }
 
+TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
+    GameObject& hintObject = GameObject::create("GuideHint");
+    hintObject.addComponent<RectTransform>();
+    auto* hint = hintObject.addComponent<Text>();
+    guide->hintText = Ref<Text>(hint);
+    struct Spot {
+        glm::vec2 player, marker;
+        const char* says;
+    };
+    const Spot spots[] = {
+        {{-50, 0}, {100, 150}, ""},                   // 150 m before the turn: nothing yet
+        {{20, 0}, {100, 150}, "Turn left in 80 m"},   // east, then north
+        {{57, 0}, {100, 150}, "Turn left in 40 m"},   // in steps of ten
+        {{95, 0}, {100, 150}, "Turn left now"},
+        {{100, 60}, {100, 150}, ""},                  // on the last road
+        {{100, 70}, {-50, 0}, "Turn right in 70 m"},  // south, then west
+        {{100, 60}, {100, 70}, ""},                   // a walker close by needs no stop
+    };
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(std::to_string(s.player.x) + ", " + std::to_string(s.player.y));
+        markerObject->transform().setPosition({s.marker.x, 0.f, s.marker.y});
+        standAt(s.player.x, s.player.y);
+        EXPECT_EQ(hint->text, s.says);
+    }
+    EXPECT_TRUE(hintObject.activeSelf());
+
+    // In a vehicle near its marker: stop there, for the marker counts only after a stay.
+    GameObject& car = GameObject::create("Engine", &walker->transform().parent()->gameObject().transform());
+    car.addComponent<VehicleController>()->setPlayerControl(true);
+    walker->getComponent<avatarWalker>()->setEnabled(false);
+    markerObject->transform().setPosition({100.f, 0.f, 150.f});
+    struct Away {
+        float metres;
+        bool stop;
+    };
+    for (const Away a : {Away{50.f, false}, Away{25.f, true}, Away{5.f, true}}) {
+        SCOPED_TRACE(a.metres);
+        car.transform().setPosition({100.f, 0.f, 150.f - a.metres});
+        ticks(1);
+        EXPECT_EQ(hint->text == "Stop on the marker", a.stop) << hint->text;
+    }
+    markerObject->setActive(false);
+    ticks(1);
+    EXPECT_FALSE(hintObject.activeSelf()) << "hidden with the arrow";
+}
+
 TEST_F(RouteGuideTest, TheDistanceFallsAsThePlayerNearsTheMarker) {
     const glm::vec2 along[] = {{-90, 0}, {-40, 0}, {20, 0}, {70, 0}, {99, 2}, {100, 40}, {100, 110}, {100, 148}};
     float last = 1e9f;
