@@ -175,7 +175,9 @@ void VehicleController::fixedUpdate() {
     const float ms = kmh / 3.6f;
     float drive = 0.f, brake = std::clamp(brakeInput * brakeTorque, 0.f, kMaxBrake);
     if (throttle > 0.f) {
-        if (ms < speedValue && kmh < maxSpeed) drive = motorTorque * throttle;
+        // Rolling backwards, the throttle brakes first, as the brake pedal does going forwards.
+        if (ms < -1.f) brake = std::max(brake, std::min(brakeTorque * throttle, kMaxBrake));
+        else if (ms < speedValue && kmh < maxSpeed) drive = motorTorque * throttle;
     } else if (throttle < 0.f) {
         if (ms > 1.f) brake = std::max(brake, std::min(brakeTorque * -throttle, kMaxBrake));
         // Reverse gear: the full pull, as a low gear has, so that a car nosed into a wall gets

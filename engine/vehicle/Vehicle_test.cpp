@@ -229,6 +229,26 @@ TEST_F(HeavyVehicleTest, NosedIntoAWallItBacksOutAtTheFirstTry) {
     EXPECT_NEAR(c.speed(), -25.f, 1.5f) << "reverse tops out at a pace a driver can steer";
 }
 
+// Pedals the other way round from the way it rolls: each brakes it first, then drives.
+TEST_F(HeavyVehicleTest, EitherPedalAgainstTheWayItRollsBrakesBeforeItDrives) {
+    VehicleController& c = engine();
+    struct Pedal {
+        float roll, press;  // the Vertical axis that gets it rolling, then the one pressed
+    };
+    for (const Pedal p : {Pedal{-1.f, 1.f}, Pedal{1.f, -1.f}}) {
+        SCOPED_TRACE(p.roll);
+        axes(p.roll, 0.f);
+        drive(1.5f);
+        const float rolling = c.speed();
+        ASSERT_GT(std::abs(rolling), 15.f);
+        axes(p.press, 0.f);
+        drive(1.2f);
+        EXPECT_GT(c.speed() * p.press, 0.f) << "stopped and under way the other way within 1.2 s, from " << rolling;
+        axes(0.f, 0.f);
+        drive(3.f);
+    }
+}
+
 TEST_F(HeavyVehicleTest, MeetingAWallAtAnAngleItSlidesAlongIt) {
     for (const float yaw : {40.f, 55.f, 70.f}) {
         SCOPED_TRACE(yaw);
