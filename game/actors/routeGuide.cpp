@@ -124,7 +124,7 @@ void routeGuide::lateUpdate() {
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
     faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)));
     showDistance(std::lround(distance_));
-    showHint(!walking);
+    showHint(walking ? nullptr : player);
 }
 
 void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
@@ -191,14 +191,22 @@ void routeGuide::findNextTurn(glm::vec2 start) {
 }
 
 // Written when what it says changes: the metres to a turn go in steps of ten.
-void routeGuide::showHint(bool vehicle) {
+void routeGuide::showHint(const GameObject* vehicle) {
     Text* text = hintText.get();
     if (text == nullptr) return;
-    enum Kind { kNothing, kStop, kTurnLeft, kTurnRight, kLeftNow, kRightNow };
+    enum Kind { kNothing, kStop, kTurnLeft, kTurnRight, kLeftNow, kRightNow, kTurnAround };
     int kind = kNothing;
     long metres = 0;
-    if (vehicle && distance_ <= stopHintFrom) {
+    // The turns are the route's; a vehicle that faces away from the way (one that rolled past a
+    // junction) has to turn round first, whatever the route does next.
+    const glm::vec2 way = aim_ - flat(transform().position());
+    const glm::vec2 facing = vehicle != nullptr ? flat(vehicle->transform().forward()) : glm::vec2(0.f);
+    const bool behind = glm::length(way) > 1e-3f && glm::length(facing) > 1e-3f &&
+                        glm::dot(glm::normalize(way), glm::normalize(facing)) < -0.5f;
+    if (vehicle != nullptr && distance_ <= stopHintFrom) {
         kind = kStop;
+    } else if (behind) {
+        kind = kTurnAround;
     } else if (nextTurnSide_ != 0 && nextTurnIn_ <= turnHintFrom) {
         metres = std::lround(nextTurnIn_ / 10.f) * 10;
         const bool now = metres <= 10;
@@ -214,6 +222,7 @@ void routeGuide::showHint(bool vehicle) {
     case kTurnRight: text->setText("Turn right in " + std::to_string(metres) + " m"); break;
     case kLeftNow: text->setText("Turn left now"); break;
     case kRightNow: text->setText("Turn right now"); break;
+    case kTurnAround: text->setText("Turn around"); break;
     default: text->setText(""); break;
     }
 }

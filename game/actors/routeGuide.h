@@ -43,7 +43,8 @@ public:
     Ref<Text> distanceText;     // GuideDistance
     // GuideHint: a line under the distance that says what to do next, as a co-driver would:
     // "Turn left in 60 m" from `turnHintFrom` metres before a turn, "Stop on the marker" once a
-    // vehicle is within `stopHintFrom` of one (a vehicle marker counts only after a stay in it).
+    // vehicle is within `stopHintFrom` of one (a vehicle marker counts only after a stay in it),
+    // "Turn around" to a vehicle that faces away from the way.
     Ref<Text> hintText;
     float turnHintFrom = 100.f;
     float stopHintFrom = 30.f;
@@ -100,7 +101,7 @@ private:
     void show(bool on);
     void showDistance(long metres);
     void findNextTurn(glm::vec2 start);
-    void showHint(bool vehicle);
+    void showHint(const GameObject* vehicle);  // null for a walker
     void faceTheView(glm::vec3 heading);
     void keepItsSizeOnScreen(float cameraDistance);
     void notePass(GameObject* marker, glm::vec3 markerAt);

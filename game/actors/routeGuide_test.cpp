@@ -161,6 +161,16 @@ TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
     car.addComponent<VehicleController>()->setPlayerControl(true);
     walker->getComponent<avatarWalker>()->setEnabled(false);
     markerObject->transform().setPosition({100.f, 0.f, 150.f});
+    // Facing away from the way (west, with the road going east to the turn): round first.
+    car.transform().setRotation(math::fromEuler({0.f, -90.f, 0.f}));
+    car.transform().setPosition({40.f, 0.f, 0.f});
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn around");
+    car.transform().setRotation(math::fromEuler({0.f, 90.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn left in 60 m") << "facing the way again";
+    car.transform().setRotation(math::fromEuler({0.f, 0.f, 0.f}));
+
     struct Away {
         float metres;
         bool stop;
