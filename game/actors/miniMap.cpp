@@ -113,7 +113,7 @@ void miniMap::drawPlayer(const GameObject* player) {
         hide(headingPool_, 0);
         return;
     }
-    place(piece(headingPool_, 0, "Heading", headingColor), at + glm::normalize(facing) * (dotSize * 0.75f), glm::vec2(dotSize * 0.5f));
+    place(piece(headingPool_, 0, "Heading", headingColor), at + glm::normalize(facing) * (dotSize * 0.95f), glm::vec2(dotSize * 0.65f));
 }
 
 std::optional<glm::vec2> miniMap::headingMark() const {

@@ -199,14 +199,21 @@ void routeGuide::showHint(const GameObject* vehicle) {
     long metres = 0;
     // The turns are the route's; a vehicle that faces away from the way (one that rolled past a
     // junction) has to turn round first, whatever the route does next.
+    // Far off the way (more than 60 degrees), it has to turn to it now, the way the arrow shows.
     const glm::vec2 way = aim_ - flat(transform().position());
     const glm::vec2 facing = vehicle != nullptr ? flat(vehicle->transform().forward()) : glm::vec2(0.f);
-    const bool behind = glm::length(way) > 1e-3f && glm::length(facing) > 1e-3f &&
-                        glm::dot(glm::normalize(way), glm::normalize(facing)) < -0.5f;
+    float ahead = 1.f, toLeft = 0.f;
+    if (glm::length(way) > 1e-3f && glm::length(facing) > 1e-3f) {
+        const glm::vec2 w = glm::normalize(way), f = glm::normalize(facing);
+        ahead = glm::dot(w, f);
+        toLeft = f.x * w.y - f.y * w.x;  // x east, y north: positive when the way is to the left
+    }
     if (vehicle != nullptr && distance_ <= stopHintFrom) {
         kind = kStop;
-    } else if (behind) {
+    } else if (ahead < -0.5f) {
         kind = kTurnAround;
+    } else if (ahead < 0.5f) {
+        kind = toLeft > 0.f ? kLeftNow : kRightNow;
     } else if (nextTurnSide_ != 0 && nextTurnIn_ <= turnHintFrom) {
         metres = std::lround(nextTurnIn_ / 10.f) * 10;
         const bool now = metres <= 10;

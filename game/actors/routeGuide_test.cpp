@@ -166,6 +166,12 @@ TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
     car.transform().setPosition({40.f, 0.f, 0.f});
     ticks(1);
     EXPECT_EQ(hint->text, "Turn around");
+    car.transform().setRotation(math::fromEuler({0.f, 0.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn right now") << "facing north, with the way east";
+    car.transform().setRotation(math::fromEuler({0.f, 180.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn left now") << "facing south";
     car.transform().setRotation(math::fromEuler({0.f, 90.f, 0.f}));
     ticks(1);
     EXPECT_EQ(hint->text, "Turn left in 60 m") << "facing the way again";
