@@ -5,14 +5,12 @@
 
 #include "engine/core/CoreLog.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "game/actors/SmoothFollow.h"
 #include "game/actors/secondVehicleCamera.h"
 #include "game/actors/actorsTesting.h"
 #include "game/actors/smoothFollowPosition.h"
 #include "game/actors/cameraWallGuard.h"
-#include "game/actors/cameraStopLayer.h"
+#include "game/actors/viewStops.h"
 #include "game/actors/followMath.h"
 
 namespace cf {
@@ -280,44 +278,13 @@ TEST_F(FollowCameraTest, TheChaseViewStaysOutOfTheWallsWhileTheVehicleTurnsInACo
     }
 }
 
-// Counts the trigger volumes its body goes into.
-class TriggerCount : public Behaviour {
-public:
-    int enters = 0;
-    void onTriggerEnter(Collider&) override { ++enters; }
-    static void reflect(Reflector<TriggerCount>&) {}
-};
-
-// A tree's crown as the city has it: a trigger ball on the view-stop layer, which the scene's
-// cameraStopLayer takes out of every body's way.
-TEST_F(FollowCameraTest, TheChaseViewStopsShortOfATreeCrownThatBodiesPassThrough) {
-    ground();
-    GameObject& tree = GameObject::create("Tree");
+// A tree's crown as the city lists it: a ball in the scene's viewStops, no collider.
+TEST_F(FollowCameraTest, TheChaseViewStopsShortOfATreeCrownButNotOfOneItStartsIn) {
     // Right where the chase view sits: 5 m back from the anchor, pitched 20 degrees down.
-    tree.transform().setPosition({0.f, -1.f, -4.7f});
-    GameObject& crown = GameObject::create("Crown", &tree.transform());
-    crown.setLayer(follow::kViewStopLayer);
-    auto* ball = crown.addComponent<SphereCollider>();
-    ball->setRadius(1.8f);
-    ball->setCenter({0.f, 3.5f, 0.f});
-    ball->setIsTrigger(true);
     const glm::vec3 centre{0.f, 2.5f, -4.7f};
-    // A body dropped through the crown: before the scene's cameraStopLayer wakes it is told of
-    // the crown like any trigger, after it passes through untouched; either way it lands.
-    const auto dropThrough = [&](const char* name, float x) {
-        GameObject& crate = GameObject::create(name);
-        crate.transform().setPosition(centre + glm::vec3(x, 2.5f, 0.f));
-        crate.addComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
-        crate.addComponent<Rigidbody>();
-        auto* count = crate.addComponent<TriggerCount>();
-        gameSeconds(2.0);
-        EXPECT_NEAR(crate.transform().position().y, 0.25f, 0.1f);
-        return count->enters;
-    };
-    EXPECT_GT(dropThrough("Before", -0.8f), 0);
-    GameObject::create("ViewStops").addComponent<cameraStopLayer>();
-    EXPECT_EQ(dropThrough("After", 0.8f), 0);
-
+    constexpr float kRadius = 1.8f;
+    auto* stops = GameObject::create("ViewStops").addComponent<viewStops>();
+    stops->balls = {glm::vec4(centre, kRadius)};
     Transform& car = vehicle(0);
     VehicleCamera& cam = camera(car, 0);
     struct Sight {
@@ -328,11 +295,17 @@ TEST_F(FollowCameraTest, TheChaseViewStopsShortOfATreeCrownThatBodiesPassThrough
         SCOPED_TRACE(s.mask);
         cam.lineOfSightMask = s.mask;
         ticks(2);
-        EXPECT_EQ(glm::distance(pos(cam), centre) > ball->radius(), s.stops) << "camera at z " << pos(cam).z;
+        EXPECT_EQ(glm::distance(pos(cam), centre) > kRadius, s.stops) << "camera at z " << pos(cam).z;
+        if (s.stops) {
+            EXPECT_GT(glm::distance(pos(cam), car.position()), 1.f) << "short of the leaves, not in the car";
+        }
     }
-    // What must not stop at the leaves (the water jets) still sees through them.
-    EXPECT_FALSE(Physics::raycast(glm::vec3(0, 1, 0), glm::normalize(centre - glm::vec3(0, 1, 0)), 10.f,
-                                  Physics::kDefaultRaycastLayers, QueryTriggers::Ignore));
+    // Under the tree (the anchor inside the crown) the view is not stopped at once: it goes on
+    // out behind, as it does before a wall the anchor stands in.
+    cam.lineOfSightMask = 1 | 1 << follow::kViewStopLayer;
+    stops->balls = {glm::vec4(car.position() + glm::vec3(0.f, 1.f, 0.f), kRadius)};
+    ticks(2);
+    EXPECT_NEAR(glm::distance(pos(cam), car.position() + glm::vec3(0, 1, 0)), 5.f, 1e-3f);
 }
 
 TEST_F(FollowCameraTest, ChaseCameraEndsBehindAtHeightAndLooksAtItsTarget) {

@@ -32,8 +32,8 @@ PIER_LENGTH = 36.0
 PIER_WIDTH = 6.0
 WATER_DEPTH = 80.0
 EDGE_HEIGHT = 3.0
-# What only stops the follow cameras (tree crowns): trigger volumes on a layer that touches no body
-# (the scene's cameraStopLayer), which the cameras' line of sight includes.
+# The mask bit of what only stops the follow cameras (tree crowns, the scene's viewStops), which
+# the cameras' line of sight includes.
 VIEW_STOP_LAYER = 10
 SIGHT_MASK = 1 | 1 << VIEW_STOP_LAYER
 

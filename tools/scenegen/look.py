@@ -43,8 +43,8 @@ def _roads(objects):
 
 
 # ---- the city's buildings and streets, dressed (tools/artgen draws the models and pictures) ----
-# Everything added here only draws, but for the trees' crowns, which stop the follow cameras
-# (city.VIEW_STOP_LAYER) and touch nothing else: what drives, walks and burns is unchanged.
+# Everything added here only draws: no colliders, so what drives, walks and burns is unchanged.
+# The trees' crowns are listed as balls that only the follow cameras' view stops at (viewStops).
 # Copies of one model with one material draw together, so a thousand street lamps cost a few
 # calls, not a thousand.
 
@@ -71,11 +71,14 @@ ROOFS = ["materials/roof_tile.json", "materials/roof_slate.json"]
 FLOOR = 3.5
 
 
-def crown():
-    """The leaves of models/tree.gltf (1.8 m up to 5.5 m, 1.75 m across at most) as a ball the
-    follow cameras stop at instead of filling the screen with green."""
-    return obj("Crown", layer=city.VIEW_STOP_LAYER, components=[
-        {"type": "SphereCollider", "isTrigger": True, "radius": 1.8, "center": [0, 3.5, 0]}])
+# The leaves of models/tree.gltf (1.8 m up to 5.5 m, 1.75 m across at most) as a ball the follow
+# cameras stop at instead of filling the screen with green: (height of the centre, radius) at scale 1.
+CROWN = (3.5, 1.8)
+
+
+def crown(x, y, z, scale):
+    """The crown ball of a tree standing at (x, y, z) in the world, drawn at `scale`."""
+    return [round(x, 2), round(y + CROWN[0] * scale, 2), round(z, 2), round(CROWN[1] * scale, 2)]
 
 
 def _seed(*names):
@@ -134,10 +137,8 @@ def _street_props(block, taken):
                 parts.append(drawn("Lamp%s%d" % (side, k), (x, 0.06, z), rotation=(0, yaw, 0), model="lamp_post"))
             else:
                 s = round(rng.uniform(0.85, 1.15), 2)
-                tree = drawn("Tree%s%d" % (side, k), (x, 0.06, z), rotation=(0, rng.randint(0, 359), 0),
-                             scale=(s, s, s), model="tree")
-                tree["children"] = [crown()]
-                parts.append(tree)
+                parts.append(drawn("Tree%s%d" % (side, k), (x, 0.06, z), rotation=(0, rng.randint(0, 359), 0),
+                                   scale=(s, s, s), model="tree"))
     corner = rng.choice(((1, 1), (1, -1), (-1, 1), (-1, -1)))
     if (corner[0] > 0, corner[1] > 0) not in taken:
         parts.append(drawn("Hydrant", (corner[0] * (KERB - 0.9), 0.06, corner[1] * (KERB - 3.5)), model="hydrant"))
@@ -170,10 +171,27 @@ def _blocks(objects):
                         tree["components"] = [{"type": "MeshRenderer", "mesh": "sphere", "model": "models/tree.gltf",
                                                "materials": ["materials/model.json"],
                                                "drawDistance": float(DRAW_DISTANCE["tree"])}]
-                        tree["children"] = [crown()]
         taken = {(e, n) for e in (False, True) for n in (False, True)} - quarters
         added += _street_props(block, taken)
         kids.append(obj("Dressing", children=added))
+
+
+def _crowns(objects):
+    """Every tree of the blocks, street and park, as its crown's ball in the world."""
+    blocks = find(objects, "Blocks")
+    balls = []
+    for block in (blocks or {}).get("children", []):
+        bx, by, bz = block.get("position", [0, 0, 0])
+
+        def trees(objs, ox, oy, oz):
+            for o in objs:
+                px, py, pz = o.get("position", [0, 0, 0])
+                models = [c.get("model") for c in o.get("components", []) if c.get("type") == "MeshRenderer"]
+                if "models/tree.gltf" in models:
+                    balls.append(crown(ox + px, oy + py, oz + pz, o.get("scale", [1, 1, 1])[1]))
+                trees(o.get("children", []), ox + px, oy + py, oz + pz)
+        trees(block.get("children", []), bx, by, bz)
+    return balls
 
 
 def _harbour(objects):
@@ -255,7 +273,8 @@ def dress(scene, mode):
     _harbour(scene.get("objects", []))
     _station_and_fires(scene.get("objects", []))
     _flames(scene.get("objects", []))
-    if find(scene.get("objects", []), "Crown") is not None:
-        scene["objects"].append(obj("ViewStops", components=[{"type": "cameraStopLayer"}]))
+    balls = _crowns(scene.get("objects", []))
+    if balls:
+        scene["objects"].append(obj("ViewStops", components=[{"type": "viewStops", "balls": balls}]))
     scene.setdefault("objects", []).append(atmosphere())
     return scene
