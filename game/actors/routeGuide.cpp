@@ -184,6 +184,7 @@ void routeGuide::findNextTurn(glm::vec2 start) {
         if (std::abs(cross) > kTurnSine && glm::dot(u, v) < 0.9f) {
             nextTurnIn_ = along;
             nextTurnSide_ = cross > 0.f ? -1 : 1;
+            nextTurnFrom_ = u;
             return;
         }
         a = b;
@@ -214,7 +215,10 @@ void routeGuide::showHint(const GameObject* vehicle) {
         kind = kTurnAround;
     } else if (ahead < 0.5f) {
         kind = toLeft > 0.f ? kLeftNow : kRightNow;
-    } else if (nextTurnSide_ != 0 && nextTurnIn_ <= turnHintFrom) {
+    } else if (nextTurnSide_ != 0 && nextTurnIn_ <= turnHintFrom &&
+               (vehicle == nullptr || glm::dot(nextTurnFrom_, glm::normalize(facing)) > 0.8f)) {
+        // A vehicle hears of a turn it comes to by going on ahead, not of one at the end of a
+        // leg it is not driving along yet (the way back onto the road from the pavement).
         metres = std::lround(nextTurnIn_ / 10.f) * 10;
         const bool now = metres <= 10;
         kind = nextTurnSide_ < 0 ? (now ? kLeftNow : kTurnLeft) : (now ? kRightNow : kTurnRight);

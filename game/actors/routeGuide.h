@@ -124,6 +124,7 @@ private:
     float flashLeft_ = 0.f;
     float nextTurnIn_ = 0.f;
     int nextTurnSide_ = 0;
+    glm::vec2 nextTurnFrom_{0.f};  // the way the route runs into that turn
     int shownHint_ = -1;  // what the hint shows now: kind * 100000 + metres, -1 for nothing yet
     Ref<Text> shownOn_;  // the text that shows shownMetres_
     long shownMetres_ = 0;

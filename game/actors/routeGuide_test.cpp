@@ -175,6 +175,9 @@ TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
     car.transform().setRotation(math::fromEuler({0.f, 90.f, 0.f}));
     ticks(1);
     EXPECT_EQ(hint->text, "Turn left in 60 m") << "facing the way again";
+    car.transform().setRotation(math::fromEuler({0.f, 40.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "") << "heading off north-east: the arrow leads it back, and the turn is not named yet";
     car.transform().setRotation(math::fromEuler({0.f, 0.f, 0.f}));
 
     struct Away {
