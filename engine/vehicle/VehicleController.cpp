@@ -51,6 +51,10 @@ private:
 
 constexpr float kMaxBrake = 100000.f;
 constexpr float kRollingResistance = 400.f;  // newtons
+constexpr float kReverseTopSpeed = 25.f;      // km/h
+// The body's grip on walls and other cars: low, so a car that meets a wall at an angle slides
+// along it instead of sticking to it. The tyres' grip is the wheels' own.
+constexpr float kChassisFriction = 0.1f;
 
 }  // namespace
 
@@ -112,6 +116,7 @@ void VehicleController::build(btRigidBody& chassis) {
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
     chassis.setActivationState(DISABLE_DEACTIVATION);
+    chassis.setFriction(kChassisFriction);
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);
     for (size_t i = 0; i < wheelPositions.size(); ++i) {
         const glm::vec3 p = wheelPositions[i];
@@ -170,10 +175,14 @@ void VehicleController::fixedUpdate() {
     const float ms = kmh / 3.6f;
     float drive = 0.f, brake = std::clamp(brakeInput * brakeTorque, 0.f, kMaxBrake);
     if (throttle > 0.f) {
-        if (ms < speedValue && kmh < maxSpeed) drive = motorTorque * throttle;
+        // Rolling backwards, the throttle brakes first, as the brake pedal does going forwards.
+        if (ms < -1.f) brake = std::max(brake, std::min(brakeTorque * throttle, kMaxBrake));
+        else if (ms < speedValue && kmh < maxSpeed) drive = motorTorque * throttle;
     } else if (throttle < 0.f) {
         if (ms > 1.f) brake = std::max(brake, std::min(brakeTorque * -throttle, kMaxBrake));
-        else if (engineRunning && -kmh < maxSpeed * 0.25f) drive = motorTorque * 0.5f * throttle;  // reverse gear
+        // Reverse gear: the full pull, as a low gear has, so that a car nosed into a wall gets
+        // out at the first try; it tops out at a walking-to-jogging pace a driver can steer.
+        else if (engineRunning && -kmh < std::min(maxSpeed * 0.25f, kReverseTopSpeed)) drive = motorTorque * throttle;
     }
     // Bullet takes the brake as an impulse budget per wheel and step; the tyres' grip limits
     // what it can do, so even a huge brake stops the car instead of tipping it. A car left

@@ -1,7 +1,8 @@
 #pragma once
 // A car on four (or more) ray-cast wheels over the physics body of its object. While the
 // player controls it, it drives from the virtual axes: "Vertical" is throttle (and, below
-// zero, the brake and then reverse), "Horizontal" steers. An AI driver feeds the same inputs
+// zero, the brake and then reverse; rolling backwards, the throttle brakes first), "Horizontal"
+// steers. An AI driver feeds the same inputs
 // through `setInputs`. With the engine stopped it neither drives nor reverses, whatever the
 // input; the brake still holds.
 //

@@ -180,3 +180,89 @@ TEST_F(VehicleTest, PackageCameraFollowsItsTargetAndSettingsRegister) {
 
 }  // namespace
 }  // namespace cf
+
+namespace cf {
+namespace {
+
+// A heavy vehicle of a fire engine's size and pull, and walls to meet.
+class HeavyVehicleTest : public VehicleTest {
+protected:
+    VehicleController& engine() {
+        GameObject& go = GameObject::create("Engine");
+        go.transform().setPosition({0, 1.0f, 0});
+        auto* box = go.addComponent<BoxCollider>();
+        box->setSize({2.4f, 1.6f, 7.2f});
+        box->setCenter({0, 0.3f, 0});
+        go.addComponent<Rigidbody>()->setMass(2400.f);
+        auto& c = *go.addComponent<VehicleController>();
+        c.motorTorque = 9000.f;
+        c.brakeTorque = 16000.f;
+        c.maxSteerAngle = 34.f;
+        c.wheelRadius = 0.45f;
+        c.wheelPositions = {{-1.05f, -0.2f, 2.4f}, {1.05f, -0.2f, 2.4f}, {-1.05f, -0.2f, -2.3f}, {1.05f, -0.2f, -2.3f}};
+        drive(1.f);  // on its wheels
+        c.startEngine();
+        c.setPlayerControl(true);
+        return c;
+    }
+    // A long wall across the way ahead, turned `yaw` degrees from square.
+    void wallAhead(float yaw, float z = 12.f) {
+        GameObject& wall = GameObject::create("Wall");
+        wall.transform().setPosition({0, 5, z});
+        wall.transform().setEulerAngles({0, yaw, 0});
+        wall.addComponent<BoxCollider>()->setSize({80, 10, 1});
+    }
+};
+
+TEST_F(HeavyVehicleTest, NosedIntoAWallItBacksOutAtTheFirstTry) {
+    wallAhead(30.f, 14.f);
+    VehicleController& c = engine();
+    axes(1.f, 0.5f);  // full throttle, steering into the wall
+    drive(4.f);
+    ASSERT_LT(std::abs(c.speed()), 2.f) << "pressed against the wall";
+    const glm::vec3 stuck = c.transform().position();
+    axes(-1.f, 0.f);
+    drive(1.5f);
+    EXPECT_GT(glm::length(c.transform().position() - stuck), 3.f) << "out in a second and a half";
+    EXPECT_LT(c.speed(), -12.f);
+    drive(3.f);
+    EXPECT_NEAR(c.speed(), -25.f, 1.5f) << "reverse tops out at a pace a driver can steer";
+}
+
+// Pedals the other way round from the way it rolls: each brakes it first, then drives.
+TEST_F(HeavyVehicleTest, EitherPedalAgainstTheWayItRollsBrakesBeforeItDrives) {
+    VehicleController& c = engine();
+    struct Pedal {
+        float roll, press;  // the Vertical axis that gets it rolling, then the one pressed
+    };
+    for (const Pedal p : {Pedal{-1.f, 1.f}, Pedal{1.f, -1.f}}) {
+        SCOPED_TRACE(p.roll);
+        axes(p.roll, 0.f);
+        drive(1.5f);
+        const float rolling = c.speed();
+        ASSERT_GT(std::abs(rolling), 15.f);
+        axes(p.press, 0.f);
+        drive(1.2f);
+        EXPECT_GT(c.speed() * p.press, 0.f) << "stopped and under way the other way within 1.2 s, from " << rolling;
+        axes(0.f, 0.f);
+        drive(3.f);
+    }
+}
+
+TEST_F(HeavyVehicleTest, MeetingAWallAtAnAngleItSlidesAlongIt) {
+    for (const float yaw : {40.f, 55.f, 70.f}) {
+        SCOPED_TRACE(yaw);
+        wallAhead(yaw);
+        VehicleController& c = engine();
+        axes(1.f, 0.f);
+        drive(5.f);
+        EXPECT_GT(c.speed(), 15.f) << "still under way along the wall";
+        EXPECT_GT(c.transform().position().z, 12.f) << "and past where it met it";
+        axes(0.f, 0.f);
+        GameObject::destroyImmediate(c.gameObject());
+        GameObject::destroyImmediate(*GameObject::find("Wall"));
+    }
+}
+
+}  // namespace
+}  // namespace cf

@@ -10,6 +10,8 @@
 #include "game/actors/actorsTesting.h"
 #include "game/actors/smoothFollowPosition.h"
 #include "game/actors/cameraWallGuard.h"
+#include "game/actors/viewStops.h"
+#include "game/actors/followMath.h"
 
 namespace cf {
 namespace {
@@ -274,6 +276,36 @@ TEST_F(FollowCameraTest, TheChaseViewStaysOutOfTheWallsWhileTheVehicleTurnsInACo
             ASSERT_TRUE(clearOfWalls(pos(cam))) << "heading " << yaw << ", frame " << i;
         }
     }
+}
+
+// A tree's crown as the city lists it: a ball in the scene's viewStops, no collider.
+TEST_F(FollowCameraTest, TheChaseViewStopsShortOfATreeCrownButNotOfOneItStartsIn) {
+    // Right where the chase view sits: 5 m back from the anchor, pitched 20 degrees down.
+    const glm::vec3 centre{0.f, 2.5f, -4.7f};
+    constexpr float kRadius = 1.8f;
+    auto* stops = GameObject::create("ViewStops").addComponent<viewStops>();
+    stops->balls = {glm::vec4(centre, kRadius)};
+    Transform& car = vehicle(0);
+    VehicleCamera& cam = camera(car, 0);
+    struct Sight {
+        int mask;
+        bool stops;
+    };
+    for (const Sight s : {Sight{1, false}, Sight{1 | 1 << follow::kViewStopLayer, true}, Sight{1 << follow::kViewStopLayer, true}}) {
+        SCOPED_TRACE(s.mask);
+        cam.lineOfSightMask = s.mask;
+        ticks(2);
+        EXPECT_EQ(glm::distance(pos(cam), centre) > kRadius, s.stops) << "camera at z " << pos(cam).z;
+        if (s.stops) {
+            EXPECT_GT(glm::distance(pos(cam), car.position()), 1.f) << "short of the leaves, not in the car";
+        }
+    }
+    // Under the tree (the anchor inside the crown) the view is not stopped at once: it goes on
+    // out behind, as it does before a wall the anchor stands in.
+    cam.lineOfSightMask = 1 | 1 << follow::kViewStopLayer;
+    stops->balls = {glm::vec4(car.position() + glm::vec3(0.f, 1.f, 0.f), kRadius)};
+    ticks(2);
+    EXPECT_NEAR(glm::distance(pos(cam), car.position() + glm::vec3(0, 1, 0)), 5.f, 1e-3f);
 }
 
 TEST_F(FollowCameraTest, ChaseCameraEndsBehindAtHeightAndLooksAtItsTarget) {

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/Physics.h"
+#include "game/actors/viewStops.h"
 
 namespace cf::follow {
 
@@ -74,14 +75,24 @@ glm::vec3 slerpVector(glm::vec3 a, glm::vec3 b, float t) {
 float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask, float clearance) {
     if (mask == 0 || distance <= 0.f) return distance;
     RaycastHit hit;
-    if (clearance > 0.f && Physics::sphereCast(anchor, clearance, direction, hit, distance, mask, QueryTriggers::Ignore) &&
-        hit.distance > 0.f)
-        return hit.distance;
-    // Nothing in the sweep, or something already within reach of the anchor: the plain ray
-    // decides, and the camera keeps its clearance short of what the ray meets.
-    if (Physics::raycast(anchor, direction, hit, distance, mask, QueryTriggers::Ignore))
-        return std::max(0.f, hit.distance - clearance);
-    return distance;
+    const int solidMask = mask & ~(1 << kViewStopLayer);
+    float reach = distance;
+    if (solidMask != 0) {
+        if (clearance > 0.f && Physics::sphereCast(anchor, clearance, direction, hit, distance, solidMask, QueryTriggers::Ignore) &&
+            hit.distance > 0.f)
+            reach = hit.distance;
+        // Nothing in the sweep, or something already within reach of the anchor: the plain ray
+        // decides, and the camera keeps its clearance short of what the ray meets.
+        else if (Physics::raycast(anchor, direction, hit, distance, solidMask, QueryTriggers::Ignore))
+            reach = std::max(0.f, hit.distance - clearance);
+    }
+    // The leaves: short of the first crown, by the clearance, when it comes before the walls.
+    const viewStops* stops = viewStops::instance.get();
+    if ((mask & (1 << kViewStopLayer)) != 0 && stops != nullptr) {
+        const float leaves = stops->reach(anchor, direction, reach);
+        if (leaves < reach) reach = std::max(0.f, leaves - clearance);
+    }
+    return reach;
 }
 
 }  // namespace cf::follow

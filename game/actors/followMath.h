@@ -16,8 +16,12 @@ float smoothDampAngle(float current, float target, float& velocity, float smooth
 glm::vec3 moveTowards(glm::vec3 current, glm::vec3 target, float maxStep);
 // Spherical interpolation of two vectors: direction by angle, length linearly; t clamped.
 glm::vec3 slerpVector(glm::vec3 a, glm::vec3 b, float t);
+// The mask bit of what only stops the view (the scene's viewStops: tree crowns, no colliders): a
+// line of sight whose mask holds it stops short of them too.
+constexpr int kViewStopLayer = 10;
+
 // How far the view may reach from `anchor` along `direction` before something on a layer of
-// `mask` is in the way: the hit distance, or `distance` when nothing is. Trigger volumes never
+// `mask` is in the way: the hit distance, or `distance` when nothing is. Trigger volumes do not
 // block the view. With a `clearance` the view is a ball of that radius swept from the anchor,
 // so a camera put at the answer keeps that far from every face instead of touching it (its near
 // plane would cut into the wall).

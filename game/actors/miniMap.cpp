@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -93,8 +95,30 @@ void miniMap::lateUpdate() {
     // The marker over the route, the player over everything.
     if (marker != nullptr) place(piece(markerPool_, 0, "Marker", markerColor), toMap(flat(marker->transform().position())), glm::vec2(dotSize));
     else hide(markerPool_, 0);
-    if (player != nullptr) place(piece(playerPool_, 0, "Player", playerColor), toMap(flat(player->transform().position())), glm::vec2(dotSize));
-    else hide(playerPool_, 0);
+    drawPlayer(player);
+}
+
+// The player's dot with a smaller one on the side they face, so the map says which way is ahead
+// as well as where they are.
+void miniMap::drawPlayer(const GameObject* player) {
+    if (player == nullptr) {
+        hide(playerPool_, 0);
+        hide(headingPool_, 0);
+        return;
+    }
+    const glm::vec2 at = toMap(flat(player->transform().position()));
+    place(piece(playerPool_, 0, "Player", playerColor), at, glm::vec2(dotSize));
+    const glm::vec2 facing = flat(player->transform().forward());
+    if (glm::length(facing) < 1e-3f) {
+        hide(headingPool_, 0);
+        return;
+    }
+    place(piece(headingPool_, 0, "Heading", headingColor), at + glm::normalize(facing) * (dotSize * 0.95f), glm::vec2(dotSize * 0.65f));
+}
+
+std::optional<glm::vec2> miniMap::headingMark() const {
+    if (headingPool_.empty() || !headingPool_[0].rect || !headingPool_[0].image->gameObject().activeInHierarchy()) return std::nullopt;
+    return headingPool_[0].rect->anchoredPosition;
 }
 
 // The roads run along x or z, so each leg of the way is drawn as one bar along x and one
@@ -133,7 +157,8 @@ void miniMap::reflect(Reflector<miniMap>& r) {
         .field("roadColor", &miniMap::roadColor)
         .field("routeColor", &miniMap::routeColor)
         .field("markerColor", &miniMap::markerColor)
-        .field("playerColor", &miniMap::playerColor);
+        .field("playerColor", &miniMap::playerColor)
+        .field("headingColor", &miniMap::headingColor);
 }
 
 }  // namespace cf

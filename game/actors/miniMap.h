@@ -2,6 +2,7 @@
 // The small map in a corner of the HUD: the city's roads seen from above (north up), the way the
 // guide shows drawn over them, the marker and the player. It draws the guide's own route, so the
 // map and the arrow never disagree. It shows only while the guide has a way to show.
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -30,6 +31,7 @@ public:
     Color routeColor{1.f, 0.85f, 0.1f, 1.f};
     Color markerColor{0.2f, 0.9f, 0.3f, 1.f};
     Color playerColor{0.95f, 0.2f, 0.15f, 1.f};
+    Color headingColor{1.f, 1.f, 1.f, 1.f};  // the nub on the player's dot, on the side they face
 
     void start() override;
     void lateUpdate() override;
@@ -38,6 +40,8 @@ public:
     // Where a world point (x, z) lies on the map, in layout units from its lower left corner.
     glm::vec2 toMap(glm::vec2 world) const;
     int routePieces() const { return shownPieces_; }
+    // Where the heading nub sits on the map now (layout units); none while it is hidden.
+    std::optional<glm::vec2> headingMark() const;
 
     static void reflect(Reflector<miniMap>& r);
 
@@ -59,7 +63,9 @@ private:
     glm::vec2 worldMin_{-250.f}, worldMax_{250.f};
     glm::vec2 mapSize_{200.f};
     std::vector<Piece> roads_, route_;
-    std::vector<Piece> markerPool_, playerPool_;
+    void drawPlayer(const GameObject* player);
+
+    std::vector<Piece> markerPool_, playerPool_, headingPool_;
     std::vector<glm::vec2> points_;  // the way drawn this frame, kept to spare its allocation
     int shownPieces_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "game/actors/vehicleHandOver.h"
 #include "game/actors/levelDesignerGeneric.h"
 #include "game/actors/miniMap.h"
+#include "game/actors/viewStops.h"
 #include "game/actors/openingDriveFinish.h"
 #include "game/actors/playerTriggers.h"
 #include "game/actors/portalScript.h"
@@ -39,6 +40,7 @@ void registerActorTypes() {
     TypeRegistry::add<SmoothFollow>("SmoothFollow");
     TypeRegistry::add<routeGuide>("routeGuide");
     TypeRegistry::add<miniMap>("miniMap");
+    TypeRegistry::add<viewStops>("viewStops");
 }
 
 }  // namespace cf

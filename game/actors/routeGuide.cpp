@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/json/Value.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -100,6 +101,7 @@ void routeGuide::lateUpdate() {
     const glm::vec2 from = flat(at), to = flat(marker->transform().position());
     lastDirect_ = std::min(lastDirect_, glm::length(to - from));
     const bool walking = player->getComponent<avatarWalker>() != nullptr;
+    const float ahead = lookAheadFor(*player);
     // The way is worked out again once the player has gone a metre, or the marker or who is
     // followed has changed: in between, the last one is as good.
     const bool stale = !guiding_ || walking != plannedWalking_ || glm::length(from - plannedFrom_) >= kReplanEvery ||
@@ -110,6 +112,10 @@ void routeGuide::lateUpdate() {
         plannedTo_ = to;
         plannedWalking_ = walking;
     }
+    if (stale || std::abs(ahead - lookAhead_) >= kReplanEvery) {
+        lookAhead_ = ahead;
+        aimAlong(plannedFrom_, walking);
+    }
     guiding_ = true;
     show(true);
     const glm::vec2 d = aim_ - from;
@@ -118,6 +124,7 @@ void routeGuide::lateUpdate() {
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
     faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)));
     showDistance(std::lround(distance_));
+    showHint(walking ? nullptr : player);
 }
 
 void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
@@ -129,12 +136,23 @@ void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
         distance_ += glm::length(p - last);
         last = p;
     }
-    // The arrow shows the spot `turnAhead` metres along the road's centreline from where the
+}
+
+float routeGuide::lookAheadFor(const GameObject& player) const {
+    // A walker keeps to the shortest look; what rides on a body looks as far as it goes.
+    const auto* body = player.getComponent<Rigidbody>();
+    const float metresPerSecond = body != nullptr ? glm::length(flat(body->velocity())) : 0.f;
+    return std::max(turnAhead, metresPerSecond * turnAheadTime);
+}
+
+void routeGuide::aimAlong(glm::vec2 from, bool walking) {
+    // The arrow shows the spot `lookAhead_` metres along the road's centreline from where the
     // player is: it leads a player who drifted to the kerb back to the middle, and swings
     // round a corner as the junction comes near rather than on top of it.
     glm::vec2 prev = walking && route_.size() == 1 ? from : roads_.empty() ? from : roads_.nearestOnRoad(from);
     aim_ = route_.empty() ? prev : route_.back();
-    float left = turnAhead;
+    findNextTurn(prev);
+    float left = lookAhead_;
     for (const glm::vec2& next : route_) {
         const float piece = glm::length(next - prev);
         if (piece >= left) {
@@ -143,6 +161,80 @@ void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
         }
         left -= piece;
         prev = next;
+    }
+}
+
+// A corner of the route where the way bends by more than a lane change would; a last short
+// piece (a marker at the kerb beside the road) is no turn.
+void routeGuide::findNextTurn(glm::vec2 start) {
+    constexpr float kTurnSine = 0.5f;     // 30 degrees
+    constexpr float kShortestLeg = 12.f;  // metres
+    nextTurnIn_ = 0.f;
+    nextTurnSide_ = 0;
+    float along = 0.f;
+    glm::vec2 a = start;
+    for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+        const glm::vec2 b = route_[i], c = route_[i + 1];
+        const float in = glm::length(b - a), out = glm::length(c - b);
+        along += in;
+        if (in < 1e-3f) continue;
+        if (out < kShortestLeg) break;
+        const glm::vec2 u = (b - a) / in, v = (c - b) / out;
+        const float cross = u.x * v.y - u.y * v.x;  // x east, y north: positive bends left
+        if (std::abs(cross) > kTurnSine && glm::dot(u, v) < 0.9f) {
+            nextTurnIn_ = along;
+            nextTurnSide_ = cross > 0.f ? -1 : 1;
+            nextTurnFrom_ = u;
+            return;
+        }
+        a = b;
+    }
+}
+
+// Written when what it says changes: the metres to a turn go in steps of ten.
+void routeGuide::showHint(const GameObject* vehicle) {
+    Text* text = hintText.get();
+    if (text == nullptr) return;
+    enum Kind { kNothing, kStop, kTurnLeft, kTurnRight, kLeftNow, kRightNow, kTurnAround };
+    int kind = kNothing;
+    long metres = 0;
+    // The turns are the route's; a vehicle that faces away from the way (one that rolled past a
+    // junction) has to turn round first, whatever the route does next.
+    // Far off the way (more than 60 degrees), it has to turn to it now, the way the arrow shows.
+    const glm::vec2 way = aim_ - flat(transform().position());
+    const glm::vec2 facing = vehicle != nullptr ? flat(vehicle->transform().forward()) : glm::vec2(0.f);
+    float ahead = 1.f, toLeft = 0.f;
+    if (glm::length(way) > 1e-3f && glm::length(facing) > 1e-3f) {
+        const glm::vec2 w = glm::normalize(way), f = glm::normalize(facing);
+        ahead = glm::dot(w, f);
+        toLeft = f.x * w.y - f.y * w.x;  // x east, y north: positive when the way is to the left
+    }
+    if (vehicle != nullptr && distance_ <= stopHintFrom) {
+        kind = kStop;
+    } else if (ahead < -0.5f) {
+        kind = kTurnAround;
+    } else if (ahead < 0.5f) {
+        kind = toLeft > 0.f ? kLeftNow : kRightNow;
+    } else if (nextTurnSide_ != 0 && nextTurnIn_ <= turnHintFrom &&
+               (vehicle == nullptr || glm::dot(nextTurnFrom_, glm::normalize(facing)) > 0.8f)) {
+        // A vehicle hears of a turn it comes to by going on ahead, not of one at the end of a
+        // leg it is not driving along yet (the way back onto the road from the pavement).
+        metres = std::lround(nextTurnIn_ / 10.f) * 10;
+        const bool now = metres <= 10;
+        kind = nextTurnSide_ < 0 ? (now ? kLeftNow : kTurnLeft) : (now ? kRightNow : kTurnRight);
+        if (now) metres = 0;
+    }
+    const int shown = kind * 100000 + static_cast<int>(metres);
+    if (shown == shownHint_) return;
+    shownHint_ = shown;
+    switch (kind) {
+    case kStop: text->setText("Stop on the marker"); break;
+    case kTurnLeft: text->setText("Turn left in " + std::to_string(metres) + " m"); break;
+    case kTurnRight: text->setText("Turn right in " + std::to_string(metres) + " m"); break;
+    case kLeftNow: text->setText("Turn left now"); break;
+    case kRightNow: text->setText("Turn right now"); break;
+    case kTurnAround: text->setText("Turn around"); break;
+    default: text->setText(""); break;
     }
 }
 
@@ -191,6 +283,7 @@ void routeGuide::keepItsSizeOnScreen(float cameraDistance) {
 void routeGuide::show(bool on) {
     if (arrow && arrow->gameObject().activeSelf() != on) arrow->gameObject().setActive(on);
     if (distanceText && distanceText->gameObject().activeSelf() != on) distanceText->gameObject().setActive(on);
+    if (hintText && hintText->gameObject().activeSelf() != on) hintText->gameObject().setActive(on);
 }
 
 void routeGuide::notePass(GameObject* marker, glm::vec3 markerAt) {
@@ -220,6 +313,9 @@ void routeGuide::fadeFlash() {
 void routeGuide::snapshot(json::Value& out) const {
     out.set("guiding", guiding_);
     out.set("distance", distance_);
+    out.set("lookAhead", lookAhead_);
+    out.set("nextTurnIn", nextTurnIn_);
+    out.set("nextTurnSide", nextTurnSide_);
     out.set("passes", passes_);
     json::Value aim = json::Value::emptyArray();
     aim.push(aim_.x);
@@ -235,11 +331,15 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("arrowFace", &routeGuide::arrowFace)
         .field("fullSizeFrom", &routeGuide::fullSizeFrom)
         .field("distanceText", &routeGuide::distanceText)
+        .field("hintText", &routeGuide::hintText)
+        .field("turnHintFrom", &routeGuide::turnHintFrom)
+        .field("stopHintFrom", &routeGuide::stopHintFrom)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)
         .field("height", &routeGuide::height)
         .field("walkerHeight", &routeGuide::walkerHeight)
         .field("turnAhead", &routeGuide::turnAhead)
+        .field("turnAheadTime", &routeGuide::turnAheadTime)
         .field("walkStraight", &routeGuide::walkStraight)
         .field("passRadius", &routeGuide::passRadius)
         .field("flashTime", &routeGuide::flashTime);

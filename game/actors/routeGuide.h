@@ -41,11 +41,22 @@ public:
     // it points reads on screen even when the camera rides level with it. Empty: it lies flat.
     Ref<Transform> arrowFace;
     Ref<Text> distanceText;     // GuideDistance
+    // GuideHint: a line under the distance that says what to do next, as a co-driver would:
+    // "Turn left in 60 m" from `turnHintFrom` metres before a turn, "Stop on the marker" once a
+    // vehicle is within `stopHintFrom` of one (a vehicle marker counts only after a stay in it),
+    // "Turn around" to a vehicle that faces away from the way.
+    Ref<Text> hintText;
+    float turnHintFrom = 100.f;
+    float stopHintFrom = 30.f;
     Ref<AudioSource> cue;       // the chime when a marker is passed
     Ref<Image> flash;           // a full-screen tint that fades after a pass
     float height = 4.f;         // above a vehicle's position
     float walkerHeight = 2.2f;  // above a walker's: low enough for the on-foot camera to see
-    float turnAhead = 18.f;     // the arrow shows the road this far ahead, so it turns before a junction
+    // The arrow shows the road this far ahead, so it turns before a junction: `turnAhead` metres,
+    // or as far as a vehicle goes in `turnAheadTime` seconds when that is more, so that a fast
+    // engine is shown the corner while there is still room to slow down for it.
+    float turnAhead = 18.f;
+    float turnAheadTime = 1.5f;
     float walkStraight = 45.f;  // a walker this close to the marker goes straight to it
     float passRadius = 14.f;    // a marker that goes while the player was this close was passed
     float flashTime = 0.5f;
@@ -74,14 +85,23 @@ public:
     bool guiding() const { return guiding_; }
     glm::vec2 aim() const { return aim_; }
     float distance() const { return distance_; }
+    // How far ahead along the road the arrow looks now (metres).
+    float lookAhead() const { return lookAhead_; }
     int passes() const { return passes_; }
+    // The next turn along the route: metres to it and which way (-1 left, 1 right); 0 without one.
+    float nextTurnIn() const { return nextTurnIn_; }
+    int nextTurnSide() const { return nextTurnSide_; }
 
     static void reflect(Reflector<routeGuide>& r);
 
 private:
     void plan(glm::vec2 from, glm::vec2 to, bool walking);
+    void aimAlong(glm::vec2 from, bool walking);
+    float lookAheadFor(const GameObject& player) const;
     void show(bool on);
     void showDistance(long metres);
+    void findNextTurn(glm::vec2 start);
+    void showHint(const GameObject* vehicle);  // null for a walker
     void faceTheView(glm::vec3 heading);
     void keepItsSizeOnScreen(float cameraDistance);
     void notePass(GameObject* marker, glm::vec3 markerAt);
@@ -92,6 +112,7 @@ private:
     std::vector<glm::vec2> route_;
     glm::vec2 aim_{0.f};
     float distance_ = 0.f;
+    float lookAhead_ = 0.f;
     bool guiding_ = false;
     glm::vec2 plannedFrom_{0.f}, plannedTo_{0.f};
     bool plannedWalking_ = false;
@@ -101,6 +122,10 @@ private:
     float lastDirect_ = 1e9f;
     int passes_ = 0;
     float flashLeft_ = 0.f;
+    float nextTurnIn_ = 0.f;
+    int nextTurnSide_ = 0;
+    glm::vec2 nextTurnFrom_{0.f};  // the way the route runs into that turn
+    int shownHint_ = -1;  // what the hint shows now: kind * 100000 + metres, -1 for nothing yet
     Ref<Text> shownOn_;  // the text that shows shownMetres_
     long shownMetres_ = 0;
     std::optional<glm::vec3> faceScale_;  // the shape's own scale, before any shrinking

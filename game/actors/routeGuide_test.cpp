@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleController.h"
 #include "game/actors/avatarWalker.h"
 #include "game/actors/actorsTesting.h"
 #include "game/actors/miniMap.h"
@@ -88,6 +91,110 @@ TEST_F(RouteGuideTest, PointsAlongTheRoadAndShowsTheTurnJustBeforeTheJunction) {
     EXPECT_LT(arrowYaw(), -10.f) << "off to the kerb: back towards the middle of the road";
 }
 
+// A fast engine needs the corner shown earlier than a walker does: the arrow looks as far ahead
+// as the vehicle goes in `turnAheadTime`, never less than `turnAhead`.
+TEST_F(RouteGuideTest, AtSpeedTheArrowTurnsEarlierBeforeTheJunction) {
+    GameObject& vehicles = GameObject::create("Vehicles");
+    GameObject& car = GameObject::create("Engine", &vehicles.transform());
+    car.addComponent<BoxCollider>()->setSize({2.f, 1.f, 4.f});
+    auto* body = car.addComponent<Rigidbody>();
+    body->setUseGravity(false);
+    car.addComponent<VehicleController>()->setPlayerControl(true);
+    walker->getComponent<avatarWalker>()->setEnabled(false);
+    guide->players.push_back(Ref<Transform>(&vehicles.transform()));
+
+    struct Case {
+        float metresPerSecond;
+        float lookAhead;
+    };
+    // 30 m before the junction, driving east towards it.
+    for (const Case c : {Case{0.f, 18.f}, Case{8.f, 18.f}, Case{20.f, 30.f}, Case{30.f, 45.f}, Case{-30.f, 45.f}}) {
+        SCOPED_TRACE(c.metresPerSecond);
+        car.transform().setPosition({70.f, 0.f, 0.f});
+        body->setVelocity({c.metresPerSecond, 0.f, 0.f});
+        ticks(1);
+        ASSERT_EQ(guide->currentPlayer(), &car);
+        EXPECT_NEAR(guide->lookAhead(), c.lookAhead, 0.5f);
+        const float toJunction = 100.f - car.transform().position().x;
+        const float expected = c.lookAhead <= toJunction ? 90.f : std::atan2(toJunction, c.lookAhead - toJunction) * 180.f / 3.14159265f;
+        EXPECT_NEAR(arrowYaw(), expected, 2.f);
+    }
+    // The same spot at speed and at rest: only the fast engine is already shown the turn north.
+    car.transform().setPosition({70.f, 0.f, 0.f});
+    body->setVelocity({30.f, 0.f, 0.f});
+    ticks(1);
+    EXPECT_LT(arrowYaw(), 70.f);
+    car.transform().setPosition({72.f, 0.f, 0.f});
+    body->setVelocity({0.f, 0.f, 0.f});
+    ticks(1);
+    EXPECT_NEAR(arrowYaw(), 90.f, 0.5f) << "braked to a stop: the arrow looks no farther than a walker's";
+}
+
+TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
+    GameObject& hintObject = GameObject::create("GuideHint");
+    hintObject.addComponent<RectTransform>();
+    auto* hint = hintObject.addComponent<Text>();
+    guide->hintText = Ref<Text>(hint);
+    struct Spot {
+        glm::vec2 player, marker;
+        const char* says;
+    };
+    const Spot spots[] = {
+        {{-50, 0}, {100, 150}, ""},                   // 150 m before the turn: nothing yet
+        {{20, 0}, {100, 150}, "Turn left in 80 m"},   // east, then north
+        {{57, 0}, {100, 150}, "Turn left in 40 m"},   // in steps of ten
+        {{95, 0}, {100, 150}, "Turn left now"},
+        {{100, 60}, {100, 150}, ""},                  // on the last road
+        {{100, 70}, {-50, 0}, "Turn right in 70 m"},  // south, then west
+        {{100, 60}, {100, 70}, ""},                   // a walker close by needs no stop
+    };
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(std::to_string(s.player.x) + ", " + std::to_string(s.player.y));
+        markerObject->transform().setPosition({s.marker.x, 0.f, s.marker.y});
+        standAt(s.player.x, s.player.y);
+        EXPECT_EQ(hint->text, s.says);
+    }
+    EXPECT_TRUE(hintObject.activeSelf());
+
+    // In a vehicle near its marker: stop there, for the marker counts only after a stay.
+    GameObject& car = GameObject::create("Engine", &walker->transform().parent()->gameObject().transform());
+    car.addComponent<VehicleController>()->setPlayerControl(true);
+    walker->getComponent<avatarWalker>()->setEnabled(false);
+    markerObject->transform().setPosition({100.f, 0.f, 150.f});
+    // Facing away from the way (west, with the road going east to the turn): round first.
+    car.transform().setRotation(math::fromEuler({0.f, -90.f, 0.f}));
+    car.transform().setPosition({40.f, 0.f, 0.f});
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn around");
+    car.transform().setRotation(math::fromEuler({0.f, 0.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn right now") << "facing north, with the way east";
+    car.transform().setRotation(math::fromEuler({0.f, 180.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn left now") << "facing south";
+    car.transform().setRotation(math::fromEuler({0.f, 90.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn left in 60 m") << "facing the way again";
+    car.transform().setRotation(math::fromEuler({0.f, 40.f, 0.f}));
+    ticks(1);
+    EXPECT_EQ(hint->text, "") << "heading off north-east: the arrow leads it back, and the turn is not named yet";
+    car.transform().setRotation(math::fromEuler({0.f, 0.f, 0.f}));
+
+    struct Away {
+        float metres;
+        bool stop;
+    };
+    for (const Away a : {Away{50.f, false}, Away{25.f, true}, Away{5.f, true}}) {
+        SCOPED_TRACE(a.metres);
+        car.transform().setPosition({100.f, 0.f, 150.f - a.metres});
+        ticks(1);
+        EXPECT_EQ(hint->text == "Stop on the marker", a.stop) << hint->text;
+    }
+    markerObject->setActive(false);
+    ticks(1);
+    EXPECT_FALSE(hintObject.activeSelf()) << "hidden with the arrow";
+}
+
 TEST_F(RouteGuideTest, TheDistanceFallsAsThePlayerNearsTheMarker) {
     const glm::vec2 along[] = {{-90, 0}, {-40, 0}, {20, 0}, {70, 0}, {99, 2}, {100, 40}, {100, 110}, {100, 148}};
     float last = 1e9f;
@@ -162,6 +269,31 @@ TEST_F(RouteGuideTest, TheMapDrawsTheRouteOverTheRoadsNorthUp) {
     markerObject->setActive(false);
     ticks(1);
     EXPECT_FALSE(frame.activeSelf()) << "no way to show: the map hides";
+}
+
+TEST_F(RouteGuideTest, TheMapsPlayerDotShowsWhichWayTheyFace) {
+    GameObject& mapObject = GameObject::create("Minimap");
+    mapObject.addComponent<RectTransform>()->place({1.f, 0.f}, {-120.f, 120.f}, {200.f, 200.f});
+    auto* map = mapObject.addComponent<miniMap>();
+    map->guide = Ref<routeGuide>(guide);
+    struct Facing {
+        float yaw;  // degrees clockwise from north (+z)
+        glm::vec2 onMap;
+    };
+    for (const Facing f : {Facing{0.f, {0, 1}}, Facing{90.f, {1, 0}}, Facing{180.f, {0, -1}}, Facing{-90.f, {-1, 0}}}) {
+        SCOPED_TRACE(f.yaw);
+        walker->transform().setRotation(math::fromEuler({0.f, f.yaw, 0.f}));
+        standAt(-50.f, 0.f);
+        ticks(1);
+        const std::optional<glm::vec2> nub = map->headingMark();
+        ASSERT_TRUE(nub.has_value());
+        const glm::vec2 off = *nub - map->toMap({-50.f, 0.f});
+        EXPECT_GT(glm::length(off), map->dotSize * 0.4f) << "beside the dot, not hidden under it";
+        EXPECT_GT(glm::dot(glm::normalize(off), f.onMap), 0.99f);
+    }
+    markerObject->setActive(false);
+    ticks(1);
+    EXPECT_FALSE(map->headingMark().has_value()) << "hidden with the map";
 }
 
 TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {

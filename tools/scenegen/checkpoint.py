@@ -95,7 +95,7 @@ def driving_rig(first_vehicle):
     """The driving cameras and the hand-over that starts the level in `first_vehicle`."""
     return [
         obj("VehicleCamera", id="vehCam", active=False, components=[
-            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": 1,
+            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": city.SIGHT_MASK,
              "smooth": 0.15},
             {"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor", "backgroundColor": SKY,
              "farClipPlane": 800, "depth": 1}]),

@@ -32,6 +32,10 @@ PIER_LENGTH = 36.0
 PIER_WIDTH = 6.0
 WATER_DEPTH = 80.0
 EDGE_HEIGHT = 3.0
+# The mask bit of what only stops the follow cameras (tree crowns, the scene's viewStops), which
+# the cameras' line of sight includes.
+VIEW_STOP_LAYER = 10
+SIGHT_MASK = 1 | 1 << VIEW_STOP_LAYER
 
 MATERIALS = {
     "road": "materials/city_road.json",

@@ -395,10 +395,10 @@ def cast():
             children=[obj("Eye", id="humanEye", position=(0, 7, -10), rotation=(28, 0, 0), components=[
                 {"type": "Camera", "fieldOfView": 55, "clearFlags": "SolidColor", "backgroundColor": [0.55, 0.72, 0.9],
                  "farClipPlane": 700},
-                {"type": "wallDetcZ", "distance": 12, "lineOfSightMask": 1, "smooth": 8}])]),
+                {"type": "wallDetcZ", "distance": 12, "lineOfSightMask": city.SIGHT_MASK, "smooth": 8}])]),
         obj("VehicleCamera", id="vehCam", active=False, components=[
             # A short swing time keeps the view close behind the heading through the corners.
-            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": 1,
+            {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": city.SIGHT_MASK,
              "smooth": 0.15},
             {"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor", "backgroundColor": [0.55, 0.72, 0.9],
              "farClipPlane": 800, "depth": 1}]),
@@ -582,7 +582,11 @@ def tank_gauge(i):
                    {"type": "Image", "color": [0.2, 0.55, 1, 1], "imageType": "Filled", "fillMethod": "Vertical",
                     "fillOrigin": 0, "fillAmount": 1},
                    {"type": "tankGauge", "controls": ref("fireScene", "fireExtgCanvas"), "nozzle": i,
-                    "level": ref("tankWater%d" % i, "Image")}])])
+                    "level": ref("tankWater%d" % i, "Image")}]),
+                   # Named under the gauge, in the gap above the REFILL button.
+                   obj("TankLabel%d" % i, components=[ui_rect((0.5, 0), (0, -14), (70, 22)), {
+                       "type": "Text", "text": "WATER", "fontSize": 16, "alignment": "MiddleCenter",
+                       "color": [0.75, 0.88, 1, 1], "raycastTarget": False}])])
 
 
 def fire_scene():
@@ -700,8 +704,9 @@ def build(scene):
     hud = find(objects, "HUD")
     hud["children"].append(obj("FireTimerSpot", id="fireTimerSpot", components=[ui_rect((0, 1), (150, -60), (180, 60))]))
     hud["children"].append(obj("DialogueBar", id="dialogueBar", active=False, components=[
-        # Under the timer, clear of the road ahead: the banner stays up while the controls do.
-        ui_rect((0.5, 1), (0, -165), (900, 64)), {"type": "Image", "color": [0.05, 0.1, 0.2, 0.85]}],
+        # Under the timer, clear of the road ahead: the banner stays up while the controls do. It
+        # keeps between the fuel bar on the left and the guide's distance on the right.
+        ui_rect((0.5, 1), (0, -165), (700, 64)), {"type": "Image", "color": [0.05, 0.1, 0.2, 0.85]}],
         children=[obj("DialogueText", id="dialogueText", components=[stretch(), {"type": "Text", "text": "", "fontSize": 28,
                                                                                  "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]),
                   obj("Dispatch", components=[stretch(), {"type": "Text", "text": "Dispatch: fire crew, move out!", "fontSize": 28,

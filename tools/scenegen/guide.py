@@ -1,5 +1,6 @@
 """The way-finding aids every mode with markers shares: the arrow over the player (`Guide`, a
-routeGuide), the distance to the next marker on the HUD (`GuideDistance`), the flash and chime
+routeGuide), the distance to the next marker on the HUD (`GuideDistance`) with a hint under it
+(`GuideHint`: the next turn, or where to stop), the flash and chime
 when a marker is passed, and the small map in the HUD's lower right corner (`Minimap`).
 
     world, hud = guide.objects(markers=[ref("trigV"), ref("trigP")], players=[ref("players"), ref("vehicles")])
@@ -8,7 +9,7 @@ when a marker is passed, and the small map in the HUD's lower right corner (`Min
 from scenelib import obj, ref
 
 ARROW = {"color": [1, 0.8, 0.05]}
-ARROW_EDGE = {"color": [0.9, 0.35, 0.02]}
+ARROW_EDGE = {"color": [1, 0.45, 0.02]}
 
 
 def rect(anchor, pos, size):
@@ -20,21 +21,27 @@ def stretch():
     return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
 
 
+# The head as a solid triangle, built of slabs that narrow to the point: (width, z of its middle).
+# Wider than the shaft and brighter, so which end leads reads at a glance (a thin chevron on a
+# bright shaft was read backwards).
+HEAD_STEPS = [(1.9, 0.25), (1.5, 0.55), (1.1, 0.85), (0.7, 1.15), (0.3, 1.45)]
+
+
 def arrow_body():
     """A flat arrow pointing along +z, big enough to read from the chase camera."""
     cube = lambda m: {"type": "MeshRenderer", "mesh": "cube", "materials": [m]}  # noqa: E731
+    head = [obj("Head%d" % k, position=(0, 0, z), scale=(w, 0.27, 0.32), components=[cube(ARROW_EDGE)])
+            for k, (w, z) in enumerate(HEAD_STEPS)]
     return obj("GuideArrow", id="guideArrow", active=False, scale=(1.5, 1.5, 1.5), children=[
         obj("Face", id="guideArrowFace", children=[
-            obj("Shaft", position=(0, 0, -0.4), scale=(0.55, 0.25, 2.0), components=[cube(ARROW)]),
-            obj("HeadLeft", position=(-0.42, 0, 0.75), rotation=(0, 45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)]),
-            obj("HeadRight", position=(0.42, 0, 0.75), rotation=(0, -45, 0), scale=(0.4, 0.26, 1.5), components=[cube(ARROW_EDGE)])])])
+            obj("Shaft", position=(0, 0, -0.75), scale=(0.5, 0.25, 1.9), components=[cube(ARROW)])] + head)])
 
 
 def objects(markers, players, height=4.2):
     world = [
         obj("Guide", id="guide", components=[{
             "type": "routeGuide", "markers": markers, "players": players, "arrow": ref("guideArrow"), "arrowFace": ref("guideArrowFace"),
-            "distanceText": ref("guideDistance", "Text"), "cue": ref("guideCue", "AudioSource"),
+            "distanceText": ref("guideDistance", "Text"), "hintText": ref("guideHint", "Text"), "cue": ref("guideCue", "AudioSource"),
             "flash": ref("guideFlash", "Image"), "height": height}],
             children=[arrow_body(),
                       obj("Cue", id="guideCue", components=[{"type": "AudioSource", "clip": "sounds/task_complete.wav",
@@ -46,6 +53,11 @@ def objects(markers, players, height=4.2):
         obj("GuideDistance", id="guideDistance", active=False, components=[
             rect((1, 1), (-150, -145), (250, 60)),
             {"type": "Text", "text": "", "fontSize": 40, "alignment": "MiddleRight", "color": [1, 0.85, 0.1, 1],
+             "raycastTarget": False}]),
+        # What to do next, under the distance: "Turn left in 60 m", "Stop on the marker".
+        obj("GuideHint", id="guideHint", active=False, components=[
+            rect((1, 1), (-155, -200), (270, 40)),
+            {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleRight", "color": [1, 1, 1, 1],
              "raycastTarget": False}]),
         obj("Minimap", id="minimap", components=[
             rect((1, 0), (-135, 135), (230, 230)), {"type": "miniMap", "guide": ref("guide", "routeGuide"), "frame": ref("minimapFrame"), "routeWidth": 7, "dotSize": 14}],

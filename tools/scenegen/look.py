@@ -44,6 +44,7 @@ def _roads(objects):
 
 # ---- the city's buildings and streets, dressed (tools/artgen draws the models and pictures) ----
 # Everything added here only draws: no colliders, so what drives, walks and burns is unchanged.
+# The trees' crowns are listed as balls that only the follow cameras' view stops at (viewStops).
 # Copies of one model with one material draw together, so a thousand street lamps cost a few
 # calls, not a thousand.
 
@@ -68,6 +69,16 @@ CONCRETE = "materials/city_concrete.json"
 SHOPS = ["materials/city_shop_%s.json" % k for k in ("red", "green", "blue", "yellow")]
 ROOFS = ["materials/roof_tile.json", "materials/roof_slate.json"]
 FLOOR = 3.5
+
+
+# The leaves of models/tree.gltf (1.8 m up to 5.5 m, 1.75 m across at most) as a ball the follow
+# cameras stop at instead of filling the screen with green: (height of the centre, radius) at scale 1.
+CROWN = (3.5, 1.8)
+
+
+def crown(x, y, z, scale):
+    """The crown ball of a tree standing at (x, y, z) in the world, drawn at `scale`."""
+    return [round(x, 2), round(y + CROWN[0] * scale, 2), round(z, 2), round(CROWN[1] * scale, 2)]
 
 
 def _seed(*names):
@@ -165,6 +176,24 @@ def _blocks(objects):
         kids.append(obj("Dressing", children=added))
 
 
+def _crowns(objects):
+    """Every tree of the blocks, street and park, as its crown's ball in the world."""
+    blocks = find(objects, "Blocks")
+    balls = []
+    for block in (blocks or {}).get("children", []):
+        bx, by, bz = block.get("position", [0, 0, 0])
+
+        def trees(objs, ox, oy, oz):
+            for o in objs:
+                px, py, pz = o.get("position", [0, 0, 0])
+                models = [c.get("model") for c in o.get("components", []) if c.get("type") == "MeshRenderer"]
+                if "models/tree.gltf" in models:
+                    balls.append(crown(ox + px, oy + py, oz + pz, o.get("scale", [1, 1, 1])[1]))
+                trees(o.get("children", []), ox + px, oy + py, oz + pz)
+        trees(block.get("children", []), bx, by, bz)
+    return balls
+
+
 def _harbour(objects):
     harbour = find(objects, "Harbour")
     if harbour is None or find(harbour.get("children", []), "QuayFace") is not None:
@@ -244,5 +273,8 @@ def dress(scene, mode):
     _harbour(scene.get("objects", []))
     _station_and_fires(scene.get("objects", []))
     _flames(scene.get("objects", []))
+    balls = _crowns(scene.get("objects", []))
+    if balls:
+        scene["objects"].append(obj("ViewStops", components=[{"type": "viewStops", "balls": balls}]))
     scene.setdefault("objects", []).append(atmosphere())
     return scene

@@ -259,12 +259,15 @@ def hud_widgets():
     return [
         obj("DistanceText", id="distanceText", components=[rect((1, 1), (-270, -60), (300, 70)),
                                                          text("0m", 44, (1, 1, 1, 1), "MiddleRight")]),
-        obj("HealthBar", id="healthBar", components=[rect((0, 1), (150, -140), (240, 30)),
+        # The armour bar under the cash, named on its left as the fire engine's fuel bar is.
+        obj("HealthBar", id="healthBar", components=[rect((0, 1), (195, -140), (150, 30)),
                                                     {"type": "Image", "color": [0.2, 0.2, 0.2, 0.8]}],
             children=[obj("HealthFill", id="healthFill", components=[
                 stretch(), {"type": "Image", "color": [0.3, 0.85, 0.3, 1], "imageType": "Filled",
-                            "fillMethod": "Horizontal", "fillOrigin": 0, "fillAmount": 1}])]),
+                            "fillMethod": "Horizontal", "fillOrigin": 0, "fillAmount": 1}]),
+                      hud_label("HealthLabel", "ARMOUR", (0, 0.5), (-46, 0), (88, 30), 18)]),
         obj("FireCount", id="fireCount", components=[rect((1, 0), (-180, 320), (120, 60)), text("1", 40)]),
+        hud_label("FireCountLabel", "MISSILES", (1, 0), (-180, 362), (160, 26), 20),
         # The fire button (drawn where the on-screen controls put "Fire1"); the bar under it is
         # the reload gauge.
         obj("FireButton", id="fireButton", components=[
@@ -272,8 +275,15 @@ def hud_widgets():
             obj("ReloadGauge", components=[
                 rect((1, 0), (-180, 52), (200, 14)),
                 {"type": "Image", "color": [1, 0.6, 0.1, 0.9], "imageType": "Filled", "fillMethod": "Horizontal",
-                 "fillOrigin": 0, "fillAmount": 1}])]),
+                 "fillOrigin": 0, "fillAmount": 1}]),
+            hud_label("ReloadLabel", "RELOAD", (1, 0), (-180, 30), (200, 24), 18)]),
     ]
+
+
+def hud_label(name, words, anchor, pos, size, font):
+    return obj(name, components=[rect(anchor, pos, size), {
+        "type": "Text", "text": words, "fontSize": font, "alignment": "MiddleCenter", "color": [0.92, 0.92, 0.92, 1],
+        "raycastTarget": False}])
 
 
 def adapt_spine(scene):
