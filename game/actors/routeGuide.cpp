@@ -195,7 +195,7 @@ void routeGuide::findNextTurn(glm::vec2 start) {
 void routeGuide::showHint(const GameObject* vehicle) {
     Text* text = hintText.get();
     if (text == nullptr) return;
-    enum Kind { kNothing, kStop, kTurnLeft, kTurnRight, kLeftNow, kRightNow, kTurnAround };
+    enum Kind { kNothing, kStop, kTurnLeft, kTurnRight, kLeftNow, kRightNow, kTurnAround, kStand };
     int kind = kNothing;
     long metres = 0;
     // The turns are the route's; a vehicle that faces away from the way (one that rolled past a
@@ -211,6 +211,8 @@ void routeGuide::showHint(const GameObject* vehicle) {
     }
     if (vehicle != nullptr && distance_ <= stopHintFrom) {
         kind = kStop;
+    } else if (vehicle == nullptr && distance_ <= standHintFrom) {
+        kind = kStand;
     } else if (ahead < -0.5f) {
         kind = kTurnAround;
     } else if (ahead < 0.5f) {
@@ -234,6 +236,7 @@ void routeGuide::showHint(const GameObject* vehicle) {
     case kLeftNow: text->setText("Turn left now"); break;
     case kRightNow: text->setText("Turn right now"); break;
     case kTurnAround: text->setText("Turn around"); break;
+    case kStand: text->setText("Stand on the marker"); break;
     default: text->setText(""); break;
     }
 }
@@ -334,6 +337,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("hintText", &routeGuide::hintText)
         .field("turnHintFrom", &routeGuide::turnHintFrom)
         .field("stopHintFrom", &routeGuide::stopHintFrom)
+        .field("standHintFrom", &routeGuide::standHintFrom)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)
         .field("height", &routeGuide::height)

@@ -48,6 +48,8 @@ public:
     Ref<Text> hintText;
     float turnHintFrom = 100.f;
     float stopHintFrom = 30.f;
+    // A walker's marker counts after a stay too: "Stand on the marker" from this close.
+    float standHintFrom = 5.f;
     Ref<AudioSource> cue;       // the chime when a marker is passed
     Ref<Image> flash;           // a full-screen tint that fades after a pass
     float height = 4.f;         // above a vehicle's position

@@ -146,7 +146,8 @@ TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
         {{95, 0}, {100, 150}, "Turn left now"},
         {{100, 60}, {100, 150}, ""},                  // on the last road
         {{100, 70}, {-50, 0}, "Turn right in 70 m"},  // south, then west
-        {{100, 60}, {100, 70}, ""},                   // a walker close by needs no stop
+        {{100, 60}, {100, 70}, ""},                   // a walker 10 m off just walks on
+        {{100, 66}, {100, 70}, "Stand on the marker"},  // and at the marker stays on it
     };
     for (const Spot& s : spots) {
         SCOPED_TRACE(std::to_string(s.player.x) + ", " + std::to_string(s.player.y));
