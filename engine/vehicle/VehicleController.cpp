@@ -68,6 +68,7 @@ void VehicleController::reflect(Reflector<VehicleController>& r) {
         .field("speedValue", &VehicleController::speedValue)
         .field("brakeTorque", &VehicleController::brakeTorque)
         .field("brakeInput", &VehicleController::brakeInput)
+        .field("coastBrake", &VehicleController::coastBrake)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
         .field("fullLockSpeed", &VehicleController::fullLockSpeed)
         .field("highSpeedLockAt", &VehicleController::highSpeedLockAt)
@@ -191,7 +192,9 @@ void VehicleController::fixedUpdate() {
     // Bullet does not limit a straight-line brake by the tyres' grip, and a car braked
     // harder than its grip allows tips over its front axle: no brake beats 0.8 g.
     brake = std::min(brake, body_->mass() * 9.81f * 0.8f);
-    const float rolling = std::abs(throttle) < 0.01f ? kRollingResistance : 0.f;
+    const bool coasting = std::abs(throttle) < 0.01f;
+    float rolling = coasting ? kRollingResistance : 0.f;
+    if (coasting && playerControlled) rolling = std::max(rolling, std::max(coastBrake, 0.f) * body_->mass() * 9.81f);
     const float brakeImpulse = std::max(brake, rolling) * perWheel;
     const float steerRad = steer * steerLockAt(kmh) * 3.14159265f / 180.f;  // positive steers to +x
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {

@@ -37,6 +37,10 @@ public:
     float speedValue = 25.f;      // m/s the engine pulls up to
     float brakeTorque = 8000.f;   // brake force at full brake input, newtons
     float brakeInput = 0.f;       // held brake set by code, 0..any
+    // The player's vehicle slows when neither pedal is held, as an engine in gear does: this
+    // share of g. Without it a heavy engine rolls on for a hundred metres past where the
+    // driver let go.
+    float coastBrake = 0.f;
     float maxSteerAngle = 32.f;   // degrees
     // The lock falls with speed, as a car's steering does through the driver's hands: full up
     // to `fullLockSpeed`, down to `highSpeedLock` of it at `highSpeedLockAt` and above (km/h).

@@ -249,6 +249,34 @@ TEST_F(HeavyVehicleTest, EitherPedalAgainstTheWayItRollsBrakesBeforeItDrives) {
     }
 }
 
+// Let go of both pedals at speed: the player's engine slows as one in gear does, and a driver
+// other than the player (the autopilot, traffic) rolls on as it always did.
+TEST_F(HeavyVehicleTest, LetGoTheDriversEngineSlowsByItsCoastBrakeAndNoOtherDriversDoes) {
+    struct Case {
+        float coastBrake;
+        bool player;
+        float leastDrop, mostDrop;  // km/h lost in the 3 s after letting go
+    };
+    // A quarter of g for 3 s is 26 km/h, less the moment the key takes to come back.
+    for (const Case k : {Case{0.25f, true, 20.f, 30.f}, Case{0.f, true, 0.f, 5.f}, Case{0.25f, false, 0.f, 5.f}}) {
+        SCOPED_TRACE(std::to_string(k.coastBrake) + (k.player ? " player" : " other"));
+        VehicleController& c = engine();
+        c.coastBrake = k.coastBrake;
+        c.setPlayerControl(k.player);
+        if (k.player) axes(1.f, 0.f);
+        else c.setInputs(1.f, 0.f);
+        drive(5.f);
+        const float flatOut = c.speed();
+        ASSERT_GT(flatOut, 50.f);
+        if (k.player) axes(0.f, 0.f);
+        else c.setInputs(0.f, 0.f);
+        drive(3.f);
+        EXPECT_GE(flatOut - c.speed(), k.leastDrop) << "from " << flatOut << " to " << c.speed();
+        EXPECT_LE(flatOut - c.speed(), k.mostDrop) << "from " << flatOut << " to " << c.speed();
+        GameObject::destroyImmediate(c.gameObject());
+    }
+}
+
 TEST_F(HeavyVehicleTest, MeetingAWallAtAnAngleItSlidesAlongIt) {
     for (const float yaw : {40.f, 55.f, 70.f}) {
         SCOPED_TRACE(yaw);
