@@ -60,6 +60,10 @@ public:
         drive_.driveTo(frame.hands, *car, marker->transform().position(), now_);
     }
 
+    // A new stage or a new activity in it ("switching vehicles" lasts a few seconds) is
+    // printed at once.
+    std::string stage() const override { return "stage " + std::to_string(stage_) + "/2  " + doing_; }
+
     std::string progress() const override {
         const std::string stage = "stage " + std::to_string(stage_) + "/2  ";
         if (doing_ == "driving")
