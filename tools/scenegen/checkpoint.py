@@ -120,6 +120,19 @@ def label(name, text, size, colour=(1, 1, 1, 1), id_=None):
                                                      "alignment": "MiddleCenter", "color": list(colour)}])
 
 
+def captioned(name, caption, text, colour, id_):
+    """A read-out with its name at the left, as the fire run's CASH box has it."""
+    return [obj(name + "Caption", components=[
+                {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "anchoredPosition": [44, 0],
+                 "sizeDelta": [76, 40]},
+                {"type": "Text", "text": caption, "fontSize": 22, "alignment": "MiddleCenter", "color": [0.92, 0.92, 0.92, 1],
+                 "raycastTarget": False}]),
+            obj(name, id=id_, components=[
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [36, 0],
+                 "sizeDelta": [-72, 0]},
+                {"type": "Text", "text": text, "fontSize": 40, "alignment": "MiddleCenter", "color": list(colour)}])]
+
+
 def hud_box(name, anchor, pos, size, children, id_=None, active=None, colour=(0, 0, 0, 0.5)):
     return obj(name, id=id_, active=active, components=[ui_rect(anchor, pos, size), {"type": "Image", "color": list(colour)}],
                children=children)
@@ -158,9 +171,9 @@ def hud(scene):
     find(objects, "CashHUD")["active"] = False
     hud_ = find(objects, "HUD")
     hud_["children"] += [
-        hud_box("ScoreHUD", (1, 1), (-330, -60), (220, 70), [label("ScoreText", "0", 40, id_="score")]),
+        hud_box("ScoreHUD", (1, 1), (-330, -60), (240, 70), captioned("ScoreText", "BINS", "0", (1, 1, 1, 1), "score")),
         hud_box("SavedCashHUD", (0, 1), (150, -60), (240, 70),
-                [label("SavedCashText", "0$", 40, (1, 0.85, 0.2, 1), id_="savedCash")]),
+                captioned("SavedCashText", "CASH", "0$", (1, 0.85, 0.2, 1), "savedCash")),
         hud_box("ExtraTime", (0.5, 1), (0, -150), (360, 60), [label("ExtraTimeLabel", "+ EXTRA TIME", 36, (0.5, 1, 0.5, 1))],
                 id_="extraTime", active=False),
         hud_box("AnimTruck", (0.5, 0.5), (0, 180), (560, 80), [label("AnimTruckLabel", "Emptying the dustbin...", 36)],
