@@ -154,25 +154,28 @@ def shield():
     return shapes
 
 
+def _spoke(angle, r0, r1, half_width, colour, centre=(0.5, 0.54)):
+    """A bar from radius `r0` to `r1` out of `centre`, `angle` clockwise from twelve o'clock."""
+    s, c = math.sin(angle), math.cos(angle)
+    x, y = centre
+    return ("poly", [(x + s * r0 - c * half_width, y - c * r0 - s * half_width),
+                     (x + s * r0 + c * half_width, y - c * r0 + s * half_width),
+                     (x + s * r1 + c * half_width, y - c * r1 + s * half_width),
+                     (x + s * r1 - c * half_width, y - c * r1 - s * half_width)], colour)
+
+
 def clock():
-    """A stopwatch face with its hands at ten to the hour, the run against the clock."""
+    """A stopwatch face, its hands at ten to ten and a red seconds hand: the run against the clock."""
     shapes = _round_plate(OLIVE, OLIVE_DARK)
     shapes.append(("poly", [(0.45, 0.05), (0.55, 0.05), (0.55, 0.16), (0.45, 0.16)], (0.2, 0.22, 0.25)))
     shapes.append(("disc", (0.5, 0.54), 0.34, (0.2, 0.22, 0.25)))
     shapes.append(("disc", (0.5, 0.54), 0.3, WHITE))
     for k in range(12):
-        a = 2 * math.pi * k / 12
-        r0, r1, w = (0.22 if k % 3 else 0.19), 0.27, 0.012 if k % 3 else 0.022
-        s, c = math.sin(a), math.cos(a)
-        shapes.append(("poly", [(0.5 + s * r0 - c * w, 0.54 - c * r0 - s * w), (0.5 + s * r0 + c * w, 0.54 - c * r0 + s * w),
-                                (0.5 + s * r1 + c * w, 0.54 - c * r1 + s * w), (0.5 + s * r1 - c * w, 0.54 - c * r1 - s * w)],
-                       BLACK))
-    for turn, length, w, colour in ((-2 * math.pi * 10 / 60, 0.24, 0.016, BLACK), (2 * math.pi * 10 / 12, 0.15, 0.024, BLACK),
-                                    (2 * math.pi * 0.3, 0.26, 0.008, (0.85, 0.12, 0.1))):
-        s, c = math.sin(turn), math.cos(turn)
-        shapes.append(("poly", [(0.5 - c * w, 0.54 - s * w), (0.5 + c * w, 0.54 + s * w),
-                                (0.5 + s * length + c * w, 0.54 - c * length + s * w),
-                                (0.5 + s * length - c * w, 0.54 - c * length - s * w)], colour))
+        quarter = k % 3 == 0
+        shapes.append(_spoke(2 * math.pi * k / 12, 0.19 if quarter else 0.22, 0.27, 0.022 if quarter else 0.012, BLACK))
+    shapes.append(_spoke(-2 * math.pi * 10 / 60, 0.0, 0.24, 0.016, BLACK))   # the minute hand
+    shapes.append(_spoke(2 * math.pi * 10 / 12, 0.0, 0.15, 0.024, BLACK))    # the hour hand
+    shapes.append(_spoke(2 * math.pi * 0.3, 0.0, 0.26, 0.008, (0.85, 0.12, 0.1)))  # the seconds
     shapes.append(("disc", (0.5, 0.54), 0.03, BLACK))
     return shapes
 

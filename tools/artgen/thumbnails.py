@@ -178,7 +178,7 @@ def _covers(shape, x, y):
     kind = shape[0]
     if kind == "poly":
         return _inside(shape[1], x, y)
-    (cx, cy), d = shape[1], (x - shape[1][0]) ** 2 + (y - shape[1][1]) ** 2
+    d = (x - shape[1][0]) ** 2 + (y - shape[1][1]) ** 2
     if kind == "disc":
         return d <= shape[2] ** 2
     return shape[2] ** 2 <= d <= shape[3] ** 2  # ring
