@@ -18,6 +18,7 @@ import sys
 import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import kit  # noqa: E402
 import models  # noqa: E402
 import thumbnails  # noqa: E402
 
@@ -399,9 +400,27 @@ def shop_pictures():
     return out
 
 
+# The second shop's pictures: the fire missions' nozzle kits, drawn like the vehicles, and the
+# tank runs' emblems, drawn at three fifths of their frames in the shop like the vehicles.
+KIT_SIZE = (150, 175)
+EMBLEM_SIZE = 160
+
+
+def item_pictures():
+    """sprite path -> (width, height, rows)."""
+    out = {}
+    for name, make in kit.EXTINGUISHERS:
+        out["sprites/items/%s.png" % name] = thumbnails.picture([(make(), (0, 0, 0), None)], *KIT_SIZE, yaw=55)
+    for name, make in kit.RUN_EMBLEMS:
+        out["sprites/items/run_%s.png" % name] = thumbnails.emblem(make(), EMBLEM_SIZE)
+    return out
+
+
 def outputs():
     for path, parts in shop_pictures().items():
         w, h, rows = thumbnails.picture(parts, yaw=62 if "/bike_" in path else thumbnails.YAW)
+        yield ASSETS / path, png(w, h, rows)
+    for path, (w, h, rows) in item_pictures().items():
         yield ASSETS / path, png(w, h, rows)
     for path, make in MODELS.items():
         yield ASSETS / path, make().gltf(pathlib.Path(path).stem)

@@ -163,3 +163,60 @@ def picture(parts, width=WIDTH, height=HEIGHT, yaw=YAW):
                          round(255 * min(1.0, a / n))))
         rows.append(line)
     return width, height, rows
+
+
+def _inside(points, x, y):
+    """Even-odd test of a point against a polygon."""
+    inside = False
+    for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+    return inside
+
+
+def _covers(shape, x, y):
+    kind = shape[0]
+    if kind == "poly":
+        return _inside(shape[1], x, y)
+    d = (x - shape[1][0]) ** 2 + (y - shape[1][1]) ** 2
+    if kind == "disc":
+        return d <= shape[2] ** 2
+    return shape[2] ** 2 <= d <= shape[3] ** 2  # ring
+
+
+def emblem(shapes, size, clip=0.48):
+    """A round badge `size` pixels square from shapes on a unit square (see kit.py), painted in
+    order, the last on top, four samples a pixel; what no shape covers, and all outside the
+    badge's circle of radius `clip`, is left clear."""
+    rows = []
+    n = SAMPLES * SAMPLES
+    # Each shape's bounds, so a sample only tests the shapes that can hold it.
+    boxes = []
+    for shape in shapes:
+        if shape[0] == "poly":
+            xs, ys = [p[0] for p in shape[1]], [p[1] for p in shape[1]]
+            boxes.append((min(xs), min(ys), max(xs), max(ys)))
+        else:
+            r = shape[-2]
+            boxes.append((shape[1][0] - r, shape[1][1] - r, shape[1][0] + r, shape[1][1] + r))
+    for py in range(size):
+        line = []
+        for px in range(size):
+            r = g = b = a = 0.0
+            for j in range(SAMPLES):
+                for i in range(SAMPLES):
+                    x, y = (px + (i + 0.5) / SAMPLES) / size, (py + (j + 0.5) / SAMPLES) / size
+                    if (x - 0.5) ** 2 + (y - 0.5) ** 2 > clip * clip:
+                        continue
+                    for k in range(len(shapes) - 1, -1, -1):
+                        x0, y0, x1, y1 = boxes[k]
+                        if x0 <= x <= x1 and y0 <= y <= y1 and _covers(shapes[k], x, y):
+                            c = shapes[k][-1]
+                            r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1.0
+                            break
+            if a <= 0.0:
+                line.append((0, 0, 0, 0))
+                continue
+            line.append((round(255 * r / a), round(255 * g / a), round(255 * b / a), round(255 * a / n)))
+        rows.append(line)
+    return size, size, rows

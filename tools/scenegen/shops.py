@@ -23,13 +23,41 @@ PICTURES = {"fire": "fire_engine", "bikes": "bike", "tank": "tank", "switch": "c
 
 def picture_vehicles(scene, mode):
     """Each vehicle shop entry shows its vehicle's picture, untinted, in place of a colour swatch,
-    in a frame of the picture's own shape grown to fill the space over the entry's name."""
+    in a frame of the picture's own shape grown to fill the space over the entry's name; and the
+    item shop after it, where the mode has one, its items' pictures."""
     entries = find_by_id(scene["objects"], "vshop_list")["children"]
     for k, entry in enumerate(entries):
         body = find(entry["children"], "Body")
         component(body, "RectTransform").update({"anchoredPosition": [0, 45], "sizeDelta": [480, 240]})
         image = component(body, "Image")
         image["sprite"] = "sprites/vehicles/%s_%d.png" % (PICTURES[mode], k)
+        image["color"] = [1, 1, 1, 1]
+    return picture_items(scene, mode)
+
+
+# The pictures of the second shop's items, in the order of its list, drawn by tools/artgen
+# (kit.py): the fire missions' nozzle kits and the tank runs' emblems, each with its frame.
+ITEM_PICTURES = {
+    "fire": (["water_can", "foam_pump", "powder_blaster", "co2_cannon"], [250, 292], 138),
+    "tank": (["run_endless", "run_armoured", "run_clock"], [264, 264], 124),
+}
+
+
+def picture_items(scene, mode):
+    """Each entry of the mode's item shop shows its item's picture, untinted, in place of a
+    colour swatch; the frame's foot stays where the swatch's was, clear of the name under it."""
+    shop = next((o for o in scene["objects"] if o.get("name") == "ExtinguisherShop"), None)
+    if shop is None:
+        return scene
+    names, size, y = ITEM_PICTURES[mode]
+    entries = find_by_id(scene["objects"], "eshop_list")["children"]
+    if len(entries) != len(names):
+        raise ValueError("the %s item shop lists %d items but has %d pictures" % (mode, len(entries), len(names)))
+    for entry, name in zip(entries, names):
+        body = find(entry["children"], "Body")
+        component(body, "RectTransform").update({"anchoredPosition": [0, y], "sizeDelta": list(size)})
+        image = component(body, "Image")
+        image["sprite"] = "sprites/items/%s.png" % name
         image["color"] = [1, 1, 1, 1]
     return scene
 
