@@ -141,6 +141,8 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind, const Transform& tf) {
     body->tf = &tf;
     moved_.watch(tf);
     byTransform_.emplace(&tf, body.get());
+    if (kind == BodyKind::Rigid || kind == BodyKind::Character) movers_.push_back(body.get());
+    ++solidsVersion_;
     bodies_.push_back(std::move(body));
     return *bodies_.back();
 }
@@ -156,6 +158,11 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         break;
     }
     moved_.unwatch(*body.tf);
+    if (auto m = std::find(movers_.begin(), movers_.end(), &body); m != movers_.end()) {
+        *m = movers_.back();
+        movers_.pop_back();
+    }
+    ++solidsVersion_;
     const size_t i = body.index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
@@ -404,6 +411,24 @@ void PhysicsWorld::syncStandalone(PhysicsBody& body, uint64_t v) {
     }
     body.object->setWorldTransform(standalonePose(body));
     world_.updateSingleAabb(body.object.get());
+    if (body.kind == BodyKind::Static) ++solidsVersion_;
+}
+
+bool PhysicsWorld::moverWithin(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) const {
+    for (const PhysicsBody* body : movers_) {
+        const btCollisionObject* o = body->object.get();
+        if (!o || o == except) continue;
+        // The tree's leaf, not the object's exact bounds: a ray test visits what the leaf
+        // (widened for motion) touches, and the leaf may lag behind a body just integrated.
+        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) continue;
+        const btVector3& mn = proxy->leaf->volume.Mins();
+        const btVector3& mx = proxy->leaf->volume.Maxs();
+        if (mn.x() <= hi.x() && mx.x() >= lo.x() && mn.y() <= hi.y() && mx.y() >= lo.y() && mn.z() <= hi.z() &&
+            mx.z() >= lo.z())
+            return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::syncForQueries() {

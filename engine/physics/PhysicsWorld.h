@@ -106,6 +106,14 @@ public:
     bool mayTouch(const PhysicsBody& a, const PhysicsBody& b) const;
     uint64_t stepCount() const { return stepCount_; }
 
+    // Counts every change a query could see among the solid objects that only code moves
+    // (static colliders placed, moved or removed, anything added or removed). Bodies the
+    // simulation or their controllers move are the movers below.
+    uint64_t solidsVersion() const { return solidsVersion_; }
+    // Whether the broadphase bounds of a rigid body or character other than `except` reach
+    // into the box lo..hi: a ray inside the box can meet nothing else that moves.
+    bool moverWithin(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) const;
+
 private:
     struct PairKey {
         const Collider* a;
@@ -161,6 +169,8 @@ private:
     std::unordered_map<PairKey, Pair, PairHash> pairs_;
     uint32_t ignored_[32] = {};
     uint64_t stepCount_ = 0;
+    uint64_t solidsVersion_ = 0;
+    std::vector<const PhysicsBody*> movers_;  // the Rigid and Character bodies
     // The bodies' transforms report their moves here, so a look for queries visits the bodies
     // of what moved since the last look rather than every body (queries come many to a frame).
     MovedTransforms moved_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -176,6 +177,76 @@ TEST_F(VehicleTest, PackageCameraFollowsItsTargetAndSettingsRegister) {
     GameObject::destroy(c.gameObject());
     frame();
     EXPECT_EQ(cam->target(), nullptr) << "a destroyed vehicle is no target";
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+// A parked (kinematic) car keeps its wheels' last contacts instead of casting again; whatever
+// comes or goes under its wheels must still be seen on the next step.
+TEST_F(VehicleTest, ParkedCarKeepsItsWheelRaysButSeesWhatComesAndGoesUnderThem) {
+    struct Case {
+        const char* what;
+        bool body;     // a kinematic body rather than a plain static collider
+        bool destroy;  // leaves by being destroyed rather than moved away
+    };
+    const Case cases[] = {
+        {"static collider moved", false, false},
+        {"static collider destroyed", false, true},
+        {"kinematic body moved", true, false},
+        {"kinematic body destroyed", true, true},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // High enough that the wheels hang free above the road.
+        VehicleController& c = car({static_cast<float>(n++) * 20.f, 2.f, 0.f});
+        c.gameObject().getComponent<Rigidbody>()->setIsKinematic(true);
+        drive(0.1f);
+        EXPECT_EQ(c.wheelsOnGround(), 0);
+        const uint64_t kept = c.wheelRaysReused();
+        drive(0.1f);
+        EXPECT_GT(c.wheelRaysReused(), kept) << "a car standing still casts its rays again";
+
+        GameObject& block = GameObject::create("Block");
+        const glm::vec3 under = c.transform().position() - glm::vec3(0, 1.f, 0);
+        block.transform().setPosition(under);
+        block.addComponent<BoxCollider>()->setSize({3, 0.6f, 5});
+        if (k.body) block.addComponent<Rigidbody>()->setIsKinematic(true);
+        drive(0.05f);
+        EXPECT_EQ(c.wheelsOnGround(), 4) << "a block pushed under the wheels";
+        drive(0.1f);
+        EXPECT_EQ(c.wheelsOnGround(), 4);
+
+        if (k.destroy) GameObject::destroyImmediate(block);
+        else block.transform().setPosition(under + glm::vec3(0, 0, 30.f));
+        drive(0.05f);
+        EXPECT_EQ(c.wheelsOnGround(), 0) << "the block is gone from under the wheels";
+    }
+}
+
+// A body moving under a parked car's wheel hits its rays only while it is there.
+TEST_F(VehicleTest, ParkedCarWheelsFollowABodyPassingUnderThem) {
+    VehicleController& c = car({0.f, 2.f, 0.f});
+    c.gameObject().getComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject& slab = GameObject::create("Slab");
+    slab.addComponent<BoxCollider>()->setSize({3, 0.6f, 1.f});
+    slab.addComponent<Rigidbody>()->setIsKinematic(true);
+    // Slides from in front of the car to behind it, a little every frame.
+    int most = 0, frontSeen = 0;
+    for (int i = 0; i <= 60; ++i) {
+        slab.transform().setPosition({0.f, 1.f, 4.f - static_cast<float>(i) * (8.f / 60.f)});
+        drive(kFrame);
+        most = std::max(most, c.wheelsOnGround());
+        if (c.wheelsOnGround() > 0) ++frontSeen;
+    }
+    EXPECT_EQ(most, 2) << "one axle at a time: the slab is shorter than the wheelbase";
+    EXPECT_GT(frontSeen, 0);
+    drive(0.1f);
+    EXPECT_EQ(c.wheelsOnGround(), 0);
 }
 
 }  // namespace
