@@ -96,6 +96,7 @@ PhysicsWorld::~PhysicsWorld() {
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
 
 void BulletWorld::updateAabbs() {
+    ++boundsPasses;
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (const PhysicsBody* body = PhysicsWorld::bodyOf(o))
@@ -374,6 +375,7 @@ void PhysicsWorld::rebuildRigid(PhysicsBody& body, bool keepVelocity) {
     r.setAngularVelocity(toBt(w));
     r.activate(true);
     body.syncedVersion = t.version();
+    ++boundsVersion_;
 }
 
 void PhysicsWorld::configureRigid(PhysicsBody& body) {
@@ -411,21 +413,27 @@ void PhysicsWorld::syncStandalone(PhysicsBody& body, uint64_t v) {
     }
     body.object->setWorldTransform(standalonePose(body));
     world_.updateSingleAabb(body.object.get());
+    ++boundsVersion_;
     if (body.kind == BodyKind::Static) ++solidsVersion_;
 }
 
 bool PhysicsWorld::moverWithin(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) const {
-    for (const PhysicsBody* body : movers_) {
-        const btCollisionObject* o = body->object.get();
-        if (!o || o == except) continue;
-        // The tree's leaf, not the object's exact bounds: a ray test visits what the leaf
-        // (widened for motion) touches, and the leaf may lag behind a body just integrated.
-        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-        if (!proxy || !proxy->leaf) continue;
-        const btVector3& mn = proxy->leaf->volume.Mins();
-        const btVector3& mx = proxy->leaf->volume.Maxs();
-        if (mn.x() <= hi.x() && mx.x() >= lo.x() && mn.y() <= hi.y() && mx.y() >= lo.y() && mn.z() <= hi.z() &&
-            mx.z() >= lo.z())
+    const uint64_t at[3] = {world_.boundsPasses, boundsVersion_, solidsVersion_};
+    if (!std::equal(at, at + 3, moverBoxesAt_)) {
+        std::copy(at, at + 3, moverBoxesAt_);
+        moverBoxes_.clear();
+        for (const PhysicsBody* body : movers_) {
+            const btCollisionObject* o = body->object.get();
+            // The tree's leaf, not the object's exact bounds: a ray test visits what the leaf
+            // (widened for motion) touches, and the leaf may lag behind a body just integrated.
+            const auto* proxy = o ? static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()) : nullptr;
+            if (!proxy || !proxy->leaf) continue;
+            moverBoxes_.push_back({proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), o});
+        }
+    }
+    for (const MoverBox& m : moverBoxes_) {
+        if (m.lo.x() <= hi.x() && m.hi.x() >= lo.x() && m.lo.y() <= hi.y() && m.hi.y() >= lo.y() &&
+            m.lo.z() <= hi.z() && m.hi.z() >= lo.z() && m.object != except)
             return true;
     }
     return false;
@@ -470,6 +478,7 @@ void PhysicsWorld::syncForQueries() {
         body->motion->setWorldTransform(pose);
         r.activate(true);
         world_.updateSingleAabb(&r);
+        ++boundsVersion_;
         body->syncedVersion = t.version();
     }
 }

@@ -68,6 +68,7 @@ class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    uint64_t boundsPasses = 0;  // counts the step's passes over the bounds
 };
 
 class PhysicsWorld {
@@ -171,6 +172,15 @@ private:
     uint64_t stepCount_ = 0;
     uint64_t solidsVersion_ = 0;
     std::vector<const PhysicsBody*> movers_;  // the Rigid and Character bodies
+    // The movers' broadphase leaves, read once for the many rays of a step: valid while no
+    // bounds were updated since (boundsVersion_ counts our updates, boundsPasses the step's).
+    struct MoverBox {
+        btVector3 lo, hi;
+        const btCollisionObject* object;
+    };
+    mutable std::vector<MoverBox> moverBoxes_;
+    mutable uint64_t moverBoxesAt_[3] = {~0ull, ~0ull, ~0ull};
+    uint64_t boundsVersion_ = 0;
     // The bodies' transforms report their moves here, so a look for queries visits the bodies
     // of what moved since the last look rather than every body (queries come many to a frame).
     MovedTransforms moved_;
