@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/CoreTesting.h"
 #include "engine/core/Time.h"
@@ -11,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleAIDriver.h"
 #include "engine/vehicle/VehicleController.h"
@@ -247,6 +250,41 @@ TEST_F(VehicleTest, ParkedCarWheelsFollowABodyPassingUnderThem) {
     EXPECT_GT(frontSeen, 0);
     drive(0.1f);
     EXPECT_EQ(c.wheelsOnGround(), 0);
+}
+
+// The wheels meet whatever shape carries them: a car settles at the same height on a box
+// platform, on the same box turned, and on a round platform of the same height.
+TEST_F(VehicleTest, ACarRestsAtTheSameHeightOnBoxesAndOnOtherShapes) {
+    struct Case {
+        const char* what;
+        float yaw;  // degrees; the box platforms only
+        bool round;
+    };
+    const Case cases[] = {{"box", 0.f, false}, {"turned box", 35.f, false}, {"round platform", 0.f, true}};
+    std::vector<VehicleController*> cars;
+    float x = -60.f;
+    for (const Case& k : cases) {
+        GameObject& platform = GameObject::create(k.what);
+        platform.transform().setPosition({x, 0.f, 0.f});
+        if (k.round) {
+            platform.transform().setLocalScale({16.f, 0.5f, 16.f});  // 1 high, top at 0.5
+            platform.addComponent<MeshCollider>()->setPrimitive(PrimitiveType::Cylinder);
+        } else {
+            platform.transform().setRotation(glm::angleAxis(glm::radians(k.yaw), glm::vec3(0, 1, 0)));
+            platform.addComponent<BoxCollider>()->setSize({10.f, 1.f, 10.f});
+        }
+        cars.push_back(&car({x, 1.6f, 0.f}));
+        x += 30.f;
+    }
+    drive(2.f);
+    const float flat = cars[0]->transform().position().y;
+    EXPECT_GT(flat, 0.9f) << "the car stands on the platform, not on the road below";
+    for (size_t i = 0; i < cars.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(cars[i]->wheelsOnGround(), 4);
+        EXPECT_NEAR(cars[i]->transform().position().y, flat, 0.003f);
+        EXPECT_NEAR(cars[i]->transform().position().x, -60.f + 30.f * static_cast<float>(i), 0.01f);
+    }
 }
 
 }  // namespace
