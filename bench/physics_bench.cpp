@@ -93,5 +93,24 @@ const auto* const city = benchmark::RegisterBenchmark("BM_PhysicsFrame/city", []
 // How the cost grows with the traffic.
 BENCHMARK(BM_PhysicsFrameVehicles)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Cars left parked (kinematic, as a car is once its driver gets out) among the traffic: a car
+// that stands still keeps its wheels' contacts, so each costs little more than its body.
+void BM_PhysicsFrameParkedCars(benchmark::State& state) {
+    Engine engine;
+    buildCity(10);
+    const int parked = static_cast<int>(state.range(0));
+    for (int i = 0; i < parked; ++i) {
+        GameObject& car = GameObject::create("Parked" + std::to_string(i));
+        car.transform().setPosition({-100.f + static_cast<float>(i % 25) * 8.f, 0.9f, 80.f + static_cast<float>(i / 25) * 6.f});
+        car.addComponent<BoxCollider>()->setSize({1.8f, 0.8f, 4.2f});
+        car.addComponent<Rigidbody>()->setIsKinematic(true);
+        car.addComponent<VehicleController>();
+    }
+    for (int i = 0; i < 120; ++i) engine.tick(kFrame);
+    for (auto _ : state) engine.tick(kFrame);
+    state.counters["parked"] = parked;
+}
+BENCHMARK(BM_PhysicsFrameParkedCars)->Arg(0)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace cf

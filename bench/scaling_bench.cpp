@@ -138,6 +138,34 @@ void BM_DoorProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_DoorProbe)->Arg(0)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
 
+// The camera's line of sight: a sphere that starts inside the car it follows (a compound of
+// N parts) and looks back past it towards the camera, with a wall behind.
+void BM_SphereCastFromInsideABody(benchmark::State& state) {
+    Engine engine;
+    GameObject& ground = GameObject::create("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>()->setSize({200, 1, 200});
+    GameObject& car = GameObject::create("Car");
+    car.transform().setPosition({0, 1, 0});
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& part = GameObject::create("Part" + std::to_string(i), &car.transform());
+        part.transform().setLocalPosition({0, 0, static_cast<float>(i % 4) * 0.5f - 0.75f});
+        part.addComponent<BoxCollider>()->setSize({2.2f, 1.6f, 2.f});
+    }
+    car.addComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject& wall = GameObject::create("Wall");
+    wall.transform().setPosition({0, 1, -9});
+    wall.addComponent<BoxCollider>()->setSize({6, 3, 0.4f});
+    engine.tick(0.02f);
+    RaycastHit hit;
+    for (auto _ : state) {
+        const bool found = Physics::sphereCast({0, 1, 0}, 0.3f, {0, 0, -1}, hit, 12.f);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SphereCastFromInsideABody)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->Complexity();
+
 // What the renderer asks for every frame, in a scene of N objects: from the registries, and
 // by the search of every loaded object it used to make (for comparison).
 void liveComponentsScene(int objects) {

@@ -129,12 +129,22 @@ private:
 class SweepHits final : public btCollisionWorld::ConvexResultCallback {
 public:
     SweepHits(QueryFilter filter, const std::vector<Collider*>& skip) : filter_(filter), skip_(skip) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return wanted(proxy, filter_); }
+    // A body whose every wanted collider holds the start is the caster: none of its hits would
+    // count, so the sweep does not run the narrow phase on it (a sphere starting deep inside
+    // a body sends Bullet into its penetration solver).
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!wanted(proxy, filter_)) return false;
+        if (skip_.empty()) return true;
+        const PhysicsBody* body = PhysicsWorld::bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (body->kind != detail::BodyKind::Rigid) return !skipped(body->collider);
+        return std::any_of(body->parts.begin(), body->parts.end(),
+                           [&](const Collider* c) { return filter_.accepts(c) && !skipped(c); });
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const PhysicsBody* body = PhysicsWorld::bodyOf(r.m_hitCollisionObject);
         Collider* c = body ? body->colliderAt(partOf(r.m_localShapeInfo)) : nullptr;
-        if (!filter_.accepts(c) || std::find(skip_.begin(), skip_.end(), c) != skip_.end()) return m_closestHitFraction;
+        if (!filter_.accepts(c) || skipped(c)) return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -149,6 +159,8 @@ public:
     glm::vec3 point{0.f}, normal{0.f};
 
 private:
+    bool skipped(const Collider* c) const { return std::find(skip_.begin(), skip_.end(), c) != skip_.end(); }
+
     QueryFilter filter_;
     const std::vector<Collider*>& skip_;
 };

@@ -96,6 +96,7 @@ PhysicsWorld::~PhysicsWorld() {
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
 
 void BulletWorld::updateAabbs() {
+    ++boundsPasses;
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (const PhysicsBody* body = PhysicsWorld::bodyOf(o))
@@ -141,6 +142,8 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind, const Transform& tf) {
     body->tf = &tf;
     moved_.watch(tf);
     byTransform_.emplace(&tf, body.get());
+    if (kind == BodyKind::Rigid || kind == BodyKind::Character) movers_.push_back(body.get());
+    ++solidsVersion_;
     bodies_.push_back(std::move(body));
     return *bodies_.back();
 }
@@ -156,6 +159,11 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         break;
     }
     moved_.unwatch(*body.tf);
+    if (auto m = std::find(movers_.begin(), movers_.end(), &body); m != movers_.end()) {
+        *m = movers_.back();
+        movers_.pop_back();
+    }
+    ++solidsVersion_;
     const size_t i = body.index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
@@ -367,6 +375,7 @@ void PhysicsWorld::rebuildRigid(PhysicsBody& body, bool keepVelocity) {
     r.setAngularVelocity(toBt(w));
     r.activate(true);
     body.syncedVersion = t.version();
+    ++boundsVersion_;
 }
 
 void PhysicsWorld::configureRigid(PhysicsBody& body) {
@@ -404,6 +413,30 @@ void PhysicsWorld::syncStandalone(PhysicsBody& body, uint64_t v) {
     }
     body.object->setWorldTransform(standalonePose(body));
     world_.updateSingleAabb(body.object.get());
+    ++boundsVersion_;
+    if (body.kind == BodyKind::Static) ++solidsVersion_;
+}
+
+bool PhysicsWorld::moverWithin(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) const {
+    const uint64_t at[3] = {world_.boundsPasses, boundsVersion_, solidsVersion_};
+    if (!std::equal(at, at + 3, moverBoxesAt_)) {
+        std::copy(at, at + 3, moverBoxesAt_);
+        moverBoxes_.clear();
+        for (const PhysicsBody* body : movers_) {
+            const btCollisionObject* o = body->object.get();
+            // The tree's leaf, not the object's exact bounds: a ray test visits what the leaf
+            // (widened for motion) touches, and the leaf may lag behind a body just integrated.
+            const auto* proxy = o ? static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()) : nullptr;
+            if (!proxy || !proxy->leaf) continue;
+            moverBoxes_.push_back({proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), o});
+        }
+    }
+    for (const MoverBox& m : moverBoxes_) {
+        if (m.lo.x() <= hi.x() && m.hi.x() >= lo.x() && m.lo.y() <= hi.y() && m.hi.y() >= lo.y() &&
+            m.lo.z() <= hi.z() && m.hi.z() >= lo.z() && m.object != except)
+            return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::syncForQueries() {
@@ -445,6 +478,7 @@ void PhysicsWorld::syncForQueries() {
         body->motion->setWorldTransform(pose);
         r.activate(true);
         world_.updateSingleAabb(&r);
+        ++boundsVersion_;
         body->syncedVersion = t.version();
     }
 }

@@ -68,6 +68,7 @@ class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    uint64_t boundsPasses = 0;  // counts the step's passes over the bounds
 };
 
 class PhysicsWorld {
@@ -105,6 +106,14 @@ public:
     bool layersIgnored(int a, int b) const { return (ignored_[a & 31] >> (b & 31)) & 1u; }
     bool mayTouch(const PhysicsBody& a, const PhysicsBody& b) const;
     uint64_t stepCount() const { return stepCount_; }
+
+    // Counts every change a query could see among the solid objects that only code moves
+    // (static colliders placed, moved or removed, anything added or removed). Bodies the
+    // simulation or their controllers move are the movers below.
+    uint64_t solidsVersion() const { return solidsVersion_; }
+    // Whether the broadphase bounds of a rigid body or character other than `except` reach
+    // into the box lo..hi: a ray inside the box can meet nothing else that moves.
+    bool moverWithin(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) const;
 
 private:
     struct PairKey {
@@ -161,6 +170,17 @@ private:
     std::unordered_map<PairKey, Pair, PairHash> pairs_;
     uint32_t ignored_[32] = {};
     uint64_t stepCount_ = 0;
+    uint64_t solidsVersion_ = 0;
+    std::vector<const PhysicsBody*> movers_;  // the Rigid and Character bodies
+    // The movers' broadphase leaves, read once for the many rays of a step: valid while no
+    // bounds were updated since (boundsVersion_ counts our updates, boundsPasses the step's).
+    struct MoverBox {
+        btVector3 lo, hi;
+        const btCollisionObject* object;
+    };
+    mutable std::vector<MoverBox> moverBoxes_;
+    mutable uint64_t moverBoxesAt_[3] = {~0ull, ~0ull, ~0ull};
+    uint64_t boundsVersion_ = 0;
     // The bodies' transforms report their moves here, so a look for queries visits the bodies
     // of what moved since the last look rather than every body (queries come many to a frame).
     MovedTransforms moved_;

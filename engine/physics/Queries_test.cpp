@@ -230,5 +230,49 @@ TEST_F(QueriesTest, FiltersPickThePartOfACompoundBodyAndSkipTheGroundAProbeStart
     EXPECT_THAT(names, ::testing::IsEmpty());
 }
 
+// A sweep that starts inside a body looks past it (its colliders hold the start, so they are
+// the caster), but only past the colliders that hold the start: another part of the same
+// compound ahead is still a hit.
+TEST_F(QueriesTest, SphereCastFromInsideABodySeesPastItButNotPastItsOtherParts) {
+    makeBox("Wall", {0, 1, 12}, {6, 2, 0.4f});
+    GameObject& truck = GameObject::create("Truck");
+    truck.transform().setPosition({0, 1, 0});
+    GameObject& cab = GameObject::create("Cab", &truck.transform());
+    cab.addComponent<BoxCollider>()->setSize({2, 2, 3});
+    GameObject& ladder = GameObject::create("Ladder", &truck.transform());
+    ladder.transform().setLocalPosition({0, 0, 6});
+    ladder.setLayer(3);
+    ladder.addComponent<BoxCollider>()->setSize({2, 2, 1});
+    truck.addComponent<Rigidbody>()->setIsKinematic(true);
+    makeBox("Hut", {0, 1, -8}, {2, 2, 2});
+
+    struct Case {
+        const char* what;
+        glm::vec3 direction;
+        int mask;
+        const char* expected;
+        float distance;  // to the first touch
+    };
+    const Case cases[] = {
+        {"ahead, every layer: the ladder", {0, 0, 1}, Physics::kAllLayers, "Ladder", 5.5f - 0.3f},
+        {"ahead, the ladder's layer left out: the wall", {0, 0, 1}, ~(1 << 3), "Wall", 11.8f - 0.3f},
+        {"behind: the hut", {0, 0, -1}, Physics::kAllLayers, "Hut", 7.f - 0.3f},
+        {"sideways: nothing", {1, 0, 0}, Physics::kAllLayers, nullptr, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool found = Physics::sphereCast({0, 1, 0}, 0.3f, c.direction, hit, 20.f, c.mask);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.gameObject()->name(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 0.05f);
+    }
+    // Out of the truck, the cab is ahead like anything else.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::sphereCast({0, 1, -5}, 0.3f, {0, 0, 1}, hit, 20.f));
+    EXPECT_EQ(hit.gameObject(), &cab);
+}
+
 }  // namespace
 }  // namespace cf

@@ -20,10 +20,69 @@ namespace cf {
 namespace {
 
 // Wheels must see the road, never the car they belong to, and never trigger volumes.
+//
+// A car that stands still (parked, kinematic) casts the same rays step after step. Its last
+// answers are kept, one per wheel, and given again while nothing they could have met has
+// changed: the ray is the same to the bit, no static collider has been placed, moved or
+// removed since, the ray met no moving body then, and no moving body's broadphase bounds reach
+// the ray now. That is the answer a new cast would give.
 class WheelRaycaster final : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+    WheelRaycaster(detail::PhysicsWorld& world, const btCollisionObject& self, size_t wheels)
+        : world_(world), self_(self), kept_(wheels) {}
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        Kept* slot = nullptr;
+        for (Kept& k : kept_)
+            if (k.from == from && k.to == to) slot = &k;
+        if (slot && slot->valid && slot->solids == world_.solidsVersion() &&
+            slot->objects == world_.bullet().getNumCollisionObjects() &&
+            !moverNear(from, to)) {
+            ++reused_;
+            if (!slot->hit) return nullptr;
+            result = slot->result;
+            return slot->ground;
+        }
+        if (!slot && !kept_.empty()) {
+            slot = &kept_[next_];
+            next_ = (next_ + 1) % kept_.size();
+        }
+        void* ground = cast(from, to, result);
+        if (slot) {
+            slot->from = from;
+            slot->to = to;
+            slot->hit = ground != nullptr;
+            slot->result = result;
+            slot->ground = ground;
+            slot->solids = world_.solidsVersion();
+            slot->objects = world_.bullet().getNumCollisionObjects();
+        }
+        // An answer from a body that moves holds only for this step.
+        if (slot) slot->valid = !hitMover_;
+        return ground;
+    }
+
+    uint64_t reused() const { return reused_; }
+
+private:
+    bool moverNear(const btVector3& from, const btVector3& to) const {
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        return world_.moverWithin(lo, hi, &self_);
+    }
+
+private:
+    struct Kept {
+        btVector3 from{0, 0, 0}, to{0, 0, 0};
+        bool valid = false, hit = false;
+        btVehicleRaycasterResult result;
+        void* ground = nullptr;
+        uint64_t solids = 0;
+        int objects = 0;
+    };
+
+    void* cast(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
         struct Callback final : btCollisionWorld::ClosestRayResultCallback {
             Callback(const btVector3& a, const btVector3& b, const btCollisionObject& s)
                 : ClosestRayResultCallback(a, b), self(s) {}
@@ -34,8 +93,11 @@ public:
             }
             const btCollisionObject& self;
         } cb(from, to, self_);
-        world_.rayTest(from, to, cb);
+        world_.bullet().rayTest(from, to, cb);
+        hitMover_ = false;
         if (!cb.hasHit()) return nullptr;
+        const detail::PhysicsBody* hitBody = detail::PhysicsWorld::bodyOf(cb.m_collisionObject);
+        hitMover_ = !hitBody || hitBody->kind != detail::BodyKind::Static;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -44,9 +106,12 @@ public:
         return body ? const_cast<btRigidBody*>(body) : &btTypedConstraint::getFixedBody();
     }
 
-private:
-    btDynamicsWorld& world_;
+    detail::PhysicsWorld& world_;
     const btCollisionObject& self_;
+    std::vector<Kept> kept_;
+    size_t next_ = 0;
+    bool hitMover_ = false;
+    uint64_t reused_ = 0;
 };
 
 constexpr float kMaxBrake = 100000.f;
@@ -106,8 +171,9 @@ void VehicleController::tearDown() {
 
 void VehicleController::build(btRigidBody& chassis) {
     tearDown();
-    btDiscreteDynamicsWorld& world = PhysicsSystem::get().world().bullet();
-    raycaster_ = std::make_unique<WheelRaycaster>(world, chassis);
+    detail::PhysicsWorld& physics = PhysicsSystem::get().world();
+    btDiscreteDynamicsWorld& world = physics.bullet();
+    raycaster_ = std::make_unique<WheelRaycaster>(physics, chassis, wheelPositions.size());
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
     tuning.m_suspensionDamping = 0.3f * 2.f * std::sqrt(suspensionStiffness);
@@ -152,6 +218,10 @@ int VehicleController::wheelsOnGround() const {
     int n = 0;
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) n += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
     return n;
+}
+
+uint64_t VehicleController::wheelRaysReused() const {
+    return raycaster_ ? static_cast<const WheelRaycaster&>(*raycaster_).reused() : 0;
 }
 
 void VehicleController::fixedUpdate() {

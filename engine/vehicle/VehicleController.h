@@ -9,6 +9,7 @@
 // Speeds: `speed()` is the current forward speed in km/h; `maxSpeed` (km/h) is the hard cap;
 // `speedValue` is the top speed in m/s the engine pulls up to (the shop's vehicles differ in
 // it).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
     // The angle on the steered wheels after the last physics step, in degrees (+ steers to +x).
     float steerAngle() const;
     int wheelsOnGround() const;
+    // How many wheel rays were answered from the step before instead of cast (a car standing
+    // still keeps its wheels' contacts while nothing they could meet has changed).
+    uint64_t wheelRaysReused() const;
 
     void onEnable() override;
     void onDisable() override;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/CoreTesting.h"
 #include "engine/core/Time.h"
@@ -10,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleAIDriver.h"
 #include "engine/vehicle/VehicleController.h"
@@ -289,6 +293,105 @@ TEST_F(HeavyVehicleTest, MeetingAWallAtAnAngleItSlidesAlongIt) {
         axes(0.f, 0.f);
         GameObject::destroyImmediate(c.gameObject());
         GameObject::destroyImmediate(*GameObject::find("Wall"));
+    }
+}
+
+// A parked (kinematic) car keeps its wheels' last contacts instead of casting again; whatever
+// comes or goes under its wheels must still be seen on the next step.
+TEST_F(VehicleTest, ParkedCarKeepsItsWheelRaysButSeesWhatComesAndGoesUnderThem) {
+    struct Case {
+        const char* what;
+        bool body;     // a kinematic body rather than a plain static collider
+        bool destroy;  // leaves by being destroyed rather than moved away
+    };
+    const Case cases[] = {
+        {"static collider moved", false, false},
+        {"static collider destroyed", false, true},
+        {"kinematic body moved", true, false},
+        {"kinematic body destroyed", true, true},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // High enough that the wheels hang free above the road.
+        VehicleController& c = car({static_cast<float>(n++) * 20.f, 2.f, 0.f});
+        c.gameObject().getComponent<Rigidbody>()->setIsKinematic(true);
+        drive(0.1f);
+        EXPECT_EQ(c.wheelsOnGround(), 0);
+        const uint64_t kept = c.wheelRaysReused();
+        drive(0.1f);
+        EXPECT_GT(c.wheelRaysReused(), kept) << "a car standing still casts its rays again";
+
+        GameObject& block = GameObject::create("Block");
+        const glm::vec3 under = c.transform().position() - glm::vec3(0, 1.f, 0);
+        block.transform().setPosition(under);
+        block.addComponent<BoxCollider>()->setSize({3, 0.6f, 5});
+        if (k.body) block.addComponent<Rigidbody>()->setIsKinematic(true);
+        drive(0.05f);
+        EXPECT_EQ(c.wheelsOnGround(), 4) << "a block pushed under the wheels";
+        drive(0.1f);
+        EXPECT_EQ(c.wheelsOnGround(), 4);
+
+        if (k.destroy) GameObject::destroyImmediate(block);
+        else block.transform().setPosition(under + glm::vec3(0, 0, 30.f));
+        drive(0.05f);
+        EXPECT_EQ(c.wheelsOnGround(), 0) << "the block is gone from under the wheels";
+    }
+}
+
+// A body moving under a parked car's wheel hits its rays only while it is there.
+TEST_F(VehicleTest, ParkedCarWheelsFollowABodyPassingUnderThem) {
+    VehicleController& c = car({0.f, 2.f, 0.f});
+    c.gameObject().getComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject& slab = GameObject::create("Slab");
+    slab.addComponent<BoxCollider>()->setSize({3, 0.6f, 1.f});
+    slab.addComponent<Rigidbody>()->setIsKinematic(true);
+    // Slides from in front of the car to behind it, a little every frame.
+    int most = 0, frontSeen = 0;
+    for (int i = 0; i <= 60; ++i) {
+        slab.transform().setPosition({0.f, 1.f, 4.f - static_cast<float>(i) * (8.f / 60.f)});
+        drive(kFrame);
+        most = std::max(most, c.wheelsOnGround());
+        if (c.wheelsOnGround() > 0) ++frontSeen;
+    }
+    EXPECT_EQ(most, 2) << "one axle at a time: the slab is shorter than the wheelbase";
+    EXPECT_GT(frontSeen, 0);
+    drive(0.1f);
+    EXPECT_EQ(c.wheelsOnGround(), 0);
+}
+
+// The wheels meet whatever shape carries them: a car settles at the same height on a box
+// platform, on the same box turned, and on a round platform of the same height.
+TEST_F(VehicleTest, ACarRestsAtTheSameHeightOnBoxesAndOnOtherShapes) {
+    struct Case {
+        const char* what;
+        float yaw;  // degrees; the box platforms only
+        bool round;
+    };
+    const Case cases[] = {{"box", 0.f, false}, {"turned box", 35.f, false}, {"round platform", 0.f, true}};
+    std::vector<VehicleController*> cars;
+    float x = -60.f;
+    for (const Case& k : cases) {
+        GameObject& platform = GameObject::create(k.what);
+        platform.transform().setPosition({x, 0.f, 0.f});
+        if (k.round) {
+            platform.transform().setLocalScale({16.f, 0.5f, 16.f});  // 1 high, top at 0.5
+            platform.addComponent<MeshCollider>()->setPrimitive(PrimitiveType::Cylinder);
+        } else {
+            platform.transform().setRotation(glm::angleAxis(glm::radians(k.yaw), glm::vec3(0, 1, 0)));
+            platform.addComponent<BoxCollider>()->setSize({10.f, 1.f, 10.f});
+        }
+        cars.push_back(&car({x, 1.6f, 0.f}));
+        x += 30.f;
+    }
+    drive(2.f);
+    const float flat = cars[0]->transform().position().y;
+    EXPECT_GT(flat, 0.9f) << "the car stands on the platform, not on the road below";
+    for (size_t i = 0; i < cars.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(cars[i]->wheelsOnGround(), 4);
+        EXPECT_NEAR(cars[i]->transform().position().y, flat, 0.003f);
+        EXPECT_NEAR(cars[i]->transform().position().x, -60.f + 30.f * static_cast<float>(i), 0.01f);
     }
 }
 
