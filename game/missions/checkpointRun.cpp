@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/actors/vehicleHandOver.h"
 #include "game/actors/lookAtScript.h"
+#include "game/actors/routeGuide.h"
 #include "game/play/roadGraph.h"
 #include "game/play/timeController.h"
 #include "game/progress/playerProgress.h"
@@ -65,7 +66,10 @@ std::vector<Ref<Transform>> checkpointRun::binsAhead() const {
     const glm::vec3 at = truck->transform().position();
     const glm::vec3 forward = truck->transform().forward();
     const glm::vec2 from{at.x, at.z}, ahead{forward.x, forward.z};
-    const RoadGraph roads = RoadGraph::fromScene();
+    // The guide has read the city's roads at its start; a scene without one reads them here.
+    const routeGuide* guide = routeGuide::instance.get();
+    const RoadGraph ownRoads = guide ? RoadGraph() : RoadGraph::fromScene();
+    const RoadGraph& roads = guide ? guide->roads() : ownRoads;
     std::vector<Ref<Transform>> out;
     for (const Ref<Transform>& bin : dustbins_) {
         if (!bin) continue;
