@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <set>
 
 #include "app/testing/GameRun.h"
@@ -82,6 +84,22 @@ TEST_F(PublisherRun, AServerWithoutTheDocumentsFallsBackToThePackagedCopies) {
     EXPECT_THAT(lines, Contains("I TolmoLogsManager: TolmoAdsManager: Ads are enabled From Server Side"))
         << "the packaged copy turns ads on";
     EXPECT_THAT(journal(), Contains(HasSubstr("GameLaunch-com.brisomar.cityfire")));
+}
+
+// Headless, the bot is at the menu a few milliseconds after launch; a publisher that takes a
+// second to answer must not cost the first level its analytics events.
+TEST_F(PublisherRun, TheAutopilotWaitsForTheAnalyticsSettingsBeforeItPlays) {
+    const std::string tree = std::string(CITYFIRE_SOURCE_DIR) + "/tools/publisher";
+    server.http().Get("/TolmoAnalytics/(.*)", [tree](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content(cf::testing::readFile(tree + "/TolmoAnalytics/com.brisomar.cityfire.json"), "application/json");
+    });
+    server.start();
+    ASSERT_EQ(run({"--autoplay", "--count", "1", "--config-base", server.base()}), 0) << stdoutText();
+    server.stop();
+
+    EXPECT_THAT(log(), Contains(HasSubstr("Analytics are enabled From Server Side")));
+    EXPECT_THAT(journal(), Contains(HasSubstr(R"("event":"level-1-play")")));
 }
 
 TEST_F(PublisherRun, AnAddressThatIsNoWebAddressIsRefused) {

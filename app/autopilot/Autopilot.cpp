@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "app/Options.h"
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "game/progress/playerProgress.h"
 #include "game/progress/gameGlobals.h"
 #include "sdk/admob/DesktopAdOverlay.h"
+#include "suite/analytics/TolmoAnalyticsManager.h"
 
 namespace cf::autopilot {
 
@@ -172,6 +174,22 @@ void Autopilot::sceneEntered(const Scene& scene) {
 }
 
 void Autopilot::menu() {
+    // A person takes seconds on the menu; the bot, fast-forwarded, could reach a level before the
+    // analytics settings have come in and the level's events would be dropped as "disabled".
+    if (const TolmoAnalyticsManager* analytics = TolmoAnalyticsManager::Instance();
+        analytics != nullptr && !analytics->startUpDone()) {
+        // Fast-forwarded frames would outrun the request: wait for it in wall time, off the CPU.
+        waitingFor_ = "the analytics settings to be read";
+        const auto wall = std::chrono::steady_clock::now();
+        if (!settingsWaitSince_) settingsWaitSince_ = wall;
+        if (std::chrono::duration<double>(wall - *settingsWaitSince_).count() > settingsPatience) {
+            stop(1, "autoplay: stuck for " + fixed1(settingsPatience) + " s waiting for " + waitingFor_);
+            return;
+        }
+        moved();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
     waitingFor_ = "the menu's play button to start the game";
     Widget play("PlayButton");
     if (!menuPressed_ && press(play)) menuPressed_ = true;

@@ -11,6 +11,7 @@
 // hanging.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/autopilot/ModeBot.h"
@@ -31,6 +32,8 @@ class Autopilot {
 public:
     // A screen on which nothing changes for this long (unscaled seconds) stops the run.
     static constexpr double screenPatience = 30.0;
+    // The analytics settings come over the network on their own clock: this long in wall time.
+    static constexpr double settingsPatience = 60.0;
     // A person needs a moment to see a new screen before pressing on it.
     static constexpr double reactionSeconds = 0.4;
     // No level takes longer than this (game seconds): a bot that neither wins nor loses stops.
@@ -95,6 +98,7 @@ private:
     double now_ = 0.0;
     double readyAt_ = 0.0;
     double lastMove_ = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> settingsWaitSince_;
     std::string waitingFor_ = "the first screen";
     std::string blocked_;  // why the last press did not go in
     bool levelChosen_ = false;
