@@ -56,10 +56,22 @@ void routeGuide::start() {
 }
 
 GameObject* routeGuide::currentMarker() const {
-    for (const Ref<GameObject>& m : markers)
-        if (GameObject* go = m.get(); go != nullptr && go->activeInHierarchy() && go->transform().position().y > kParkedBelow)
-            return go;
+    for (const Ref<GameObject>& m : markers) {
+        GameObject* go = m.get();
+        if (go == nullptr || !go->activeInHierarchy() || go->transform().position().y <= kParkedBelow) continue;
+        if (std::any_of(done_.begin(), done_.end(), [go](const Ref<GameObject>& d) { return d.get() == go; })) continue;
+        return go;
+    }
     return nullptr;
+}
+
+void routeGuide::markerDone(GameObject& marker) {
+    markerOpen(marker);
+    done_.push_back(Ref<GameObject>(&marker));
+}
+
+void routeGuide::markerOpen(GameObject& marker) {
+    std::erase_if(done_, [&marker](const Ref<GameObject>& d) { return !d || d.get() == &marker; });
 }
 
 GameObject* routeGuide::currentPlayer() const {
