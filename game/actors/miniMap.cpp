@@ -172,6 +172,11 @@ miniMap::Piece& miniMap::piece(std::vector<Piece>& pool, std::size_t i, const ch
         auto* image = go.addComponent<Image>();
         image->raycastTarget = false;
         pool.push_back({Ref<Image>(image), Ref<RectTransform>(rect)});
+        // A longer way needs more dots than before: they go under the marker and the player.
+        if (&pool == &route_)
+            for (std::vector<Piece>* over : {&markerPool_, &playerPool_, &headingPool_})
+                for (Piece& p : *over)
+                    if (p.rect) p.rect->transform().setAsLastSibling();
     }
     Piece& p = pool[i];
     Image& image = *p.image;

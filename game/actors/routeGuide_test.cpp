@@ -363,6 +363,16 @@ TEST_F(RouteGuideTest, AHeadingUpMapDrawsWhatLiesAheadAboveThePlayersDot) {
     const glm::vec2 d = markerAt - glm::vec2(kHalf);
     EXPECT_NEAR(std::max(std::abs(d.x), std::abs(d.y)), kHalf - map->dotSize / 2.f, 0.5f) << "on the rim";
     EXPECT_GT(glm::dot(glm::normalize(d), glm::normalize(glm::vec2(-1, 1))), 0.999f) << "ahead and to the left";
+    // Drawn in their order: every dot of the way under the player's dot, however many came late.
+    standAt(-90.f, 0.f);  // farther back: a longer way, more dots than before
+    ticks(2);
+    int lastRoute = -1, player = -1, index = 0;
+    for (Transform* child : mapObject.transform().getChild(0)->children()) {
+        if (child->gameObject().name() == "Route") lastRoute = index;
+        if (child->gameObject().name() == "Player") player = index;
+        ++index;
+    }
+    EXPECT_GT(player, lastRoute);
 }
 
 TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
