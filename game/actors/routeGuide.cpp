@@ -302,8 +302,14 @@ void routeGuide::show(bool on) {
 }
 
 void routeGuide::notePass(GameObject* marker, glm::vec3 markerAt) {
-    const bool same = marker != nullptr && marker == lastMarker_.get() && glm::length(markerAt - lastMarkerAt_) < 1.f;
-    if (same) return;
+    // A marker that rides along (a rider to chase) stays the same one; a marker put somewhere
+    // new in one go (the next leg's) is another.
+    constexpr float kJump = 5.f;  // metres in one frame
+    const bool same = marker != nullptr && marker == lastMarker_.get() && glm::length(markerAt - lastMarkerAt_) < kJump;
+    if (same) {
+        lastMarkerAt_ = markerAt;
+        return;
+    }
     // The marker went or moved on: a pass when the player had come up to it.
     if (lastMarker_.get() != nullptr && lastDirect_ <= passRadius) {
         ++passes_;

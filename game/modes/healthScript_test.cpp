@@ -72,9 +72,12 @@ TEST_F(BikeTest, TheGuidePointsAtTheRiderToChaseAndAtTheNextOnceHeIsDown) {
 
     for (int k = 0; k < 6; ++k) {
         if (k == 5) {
-            // The last ram: the player's bike alongside him.
-            player.transform().setPosition(enemyObject(0).transform().position() + glm::vec3(2.f, 0.f, 0.f));
-            frames(1);
+            // The last ram: the player's bike rides alongside him for a while first.
+            for (int f = 0; f < 30; ++f) {
+                player.transform().setPosition(enemyObject(0).transform().position() + glm::vec3(2.f, 0.f, 0.f));
+                frames(1);
+            }
+            EXPECT_EQ(guide->passes(), 0) << "riding with the rider is no pass, though he moves on";
         }
         bump(0);
         if (k < 5) gameSeconds(1.1);

@@ -245,6 +245,12 @@ def build(scene):
     # The guide points at the rider to chase, the first of the two who is riding and not down;
     # low over the bike, where its close chase view still shows it.
     guide_world, guide_hud = guide.objects(markers=[ref("enemy0"), ref("enemy1")], players=[ref("playerBike")], height=2.6)
+    # The bike's view rides close: the arrow keeps the size it has from 16 m, not filling the field.
+    # A rider is no spot to stop on: no hints, and no hint line on the HUD.
+    guide_component = component(find(guide_world, "Guide"), "routeGuide")
+    guide_component["fullSizeFrom"] = 16
+    del guide_component["hintText"]
+    guide_hud[:] = [o for o in guide_hud if o.get("name") != "GuideHint"]
     hud["children"].extend(guide_hud)
     objects.extend(guide_world)
     return scene
