@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace cf {
@@ -168,6 +169,41 @@ TEST_F(RenderTest, InterfaceImagesFillAndTextDrawOverTheScene) {
         for (int y = 150; y < 210; ++y) bright += p.at(x, y).r > 200 && p.at(x, y).g > 200;
     EXPECT_GT(bright, 200) << "the text's letters";
     EXPECT_GE(RenderSystem::get().lastStats().uiQuads, 2);
+}
+
+// A picture shown through corners of its own: turned a quarter under its rectangle, as a map
+// that turns with the player is.
+TEST_F(RenderTest, AnImageWithPictureCornersShowsThePictureTurned) {
+    camera({0, 0, -5});
+    GameObject& canvas = GameObject::create("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<RectTransform>();
+    GameObject& map = GameObject::create("Map", &canvas.transform());
+    auto* rt = map.addComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* img = map.addComponent<Image>();
+    // Rows from the top: white, blue over red, green.
+    img->setSprite(Sprite::fromPixels("quarters", 2, 2,
+                                      {255, 255, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
+    struct Corner {
+        int x, y;  // from the top left of the screen, a tenth in from its corner
+        glm::ivec3 upright, turned;
+    };
+    Picture p = shoot();
+    const int w = p.w, h = p.h;
+    const glm::ivec3 red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    const Corner corners[] = {{w / 10, h * 9 / 10, red, green}, {w * 9 / 10, h * 9 / 10, green, blue},
+                              {w * 9 / 10, h / 10, blue, white}, {w / 10, h / 10, white, red}};
+    for (const Corner& c : corners) EXPECT_EQ(p.at(c.x, c.y), c.upright) << c.x << ", " << c.y;
+    // Lower left shows the picture's lower right, and so on round.
+    img->setUvCorners({glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1), glm::vec2(0, 0)});
+    p = shoot();
+    for (const Corner& c : corners) EXPECT_EQ(p.at(c.x, c.y), c.turned) << c.x << ", " << c.y;
+    img->clearUvCorners();
+    p = shoot();
+    EXPECT_EQ(p.at(w / 10, h * 9 / 10), red) << "upright again";
 }
 
 TEST_F(RenderTest, AWrappedTextCentresItsLinesAndShrinksIntoABoxTooShortForIt) {

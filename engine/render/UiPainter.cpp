@@ -1,6 +1,7 @@
 #include "engine/render/UiPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -43,6 +44,16 @@ public:
         const Vertex v10{r.max.x, r.min.y, uvMax.x, uvMin.y, c.r, c.g, c.b, c.a};
         const Vertex v11{r.max.x, r.max.y, uvMax.x, uvMax.y, c.r, c.g, c.b, c.a};
         const Vertex v01{r.min.x, r.max.y, uvMin.x, uvMax.y, c.r, c.g, c.b, c.a};
+        triangle(texture, v00, v10, v11);
+        triangle(texture, v00, v11, v01);
+        ++stats.quads;
+    }
+    // Corners lower left, lower right, upper right, upper left.
+    void quad(GLuint texture, UiRect r, const std::array<glm::vec2, 4>& uv, Color c) {
+        const Vertex v00{r.min.x, r.min.y, uv[0].x, uv[0].y, c.r, c.g, c.b, c.a};
+        const Vertex v10{r.max.x, r.min.y, uv[1].x, uv[1].y, c.r, c.g, c.b, c.a};
+        const Vertex v11{r.max.x, r.max.y, uv[2].x, uv[2].y, c.r, c.g, c.b, c.a};
+        const Vertex v01{r.min.x, r.max.y, uv[3].x, uv[3].y, c.r, c.g, c.b, c.a};
         triangle(texture, v00, v10, v11);
         triangle(texture, v00, v11, v01);
         ++stats.quads;
@@ -116,7 +127,8 @@ void paintImage(Batcher& out, GpuResources& gpu, const Image& img, const UiRect&
     const GLuint tex = sprite ? gpu.sprite(*sprite) : gpu.whiteTexture();
     const Color c = times(img.color, tint);
     if (img.type != ImageType::Filled) {
-        out.quad(tex, rect, {0, 0}, {1, 1}, c);
+        if (img.uvCorners()) out.quad(tex, rect, *img.uvCorners(), c);
+        else out.quad(tex, rect, {0, 0}, {1, 1}, c);
         return;
     }
     const float f = img.fillAmount();

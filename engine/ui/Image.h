@@ -4,7 +4,11 @@
 // it brings the sprite back. A Filled image shows only `fillAmount` (0..1) of itself, cut the
 // way `fillMethod` says: gauges, reload and fire bars.
 
+#include <array>
 #include <memory>
+#include <optional>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Behaviour.h"
@@ -42,11 +46,20 @@ public:
     // What is drawn: the override sprite when set, else the sprite; null for a plain colour.
     const Sprite* activeSprite() const;
 
+    // The picture's own coordinates (0..1, origin bottom left) at the rectangle's corners: lower
+    // left, lower right, upper right, upper left. A map that turns under a fixed frame sets them
+    // each frame; beyond 0..1 the picture's edge pixels repeat. Unset: the whole picture, upright.
+    // Not for Filled images.
+    void setUvCorners(const std::array<glm::vec2, 4>& corners) { uvCorners_ = corners; }
+    void clearUvCorners() { uvCorners_.reset(); }
+    const std::optional<std::array<glm::vec2, 4>>& uvCorners() const { return uvCorners_; }
+
     void snapshot(json::Value& out) const override;
     static void reflect(Reflector<Image>& r);
 
 private:
     UnitInterval fill_;
+    std::optional<std::array<glm::vec2, 4>> uvCorners_;
 };
 
 }  // namespace cf

@@ -1,5 +1,9 @@
 #include "game/actors/VehicleCamera.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/platform/Log.h"
@@ -28,7 +32,13 @@ void VehicleCamera::onEnable() { snapBehind(); }
 void VehicleCamera::snapBehind() {
     if (!target) return;
     yVelocity = 0.f;
-    placeBehind(target->eulerAngles().y + yRotation);
+    pitchVelocity_ = 0.f;
+    posed_ = false;
+    yawRate_ = 0.f;
+    velocity_ = glm::vec3(0.f);
+    const float yaw = target->eulerAngles().y + yRotation;
+    pitch_ = pitchToSeeOver(yaw);
+    placeBehind(yaw, pitch_);
 }
 
 void VehicleCamera::start() {
@@ -89,12 +99,79 @@ bool VehicleCamera::followFixedView() {
 
 void VehicleCamera::followChase() {
     if (!target) return;
-    const float wantedYaw = target->eulerAngles().y + yRotation;
-    placeBehind(follow::smoothDampAngle(transform().eulerAngles().y, wantedYaw, yVelocity, smooth, Time::deltaTime()));
+    const float dt = Time::deltaTime();
+    notePose();
+    const float heading = target->eulerAngles().y + yRotation;
+    float yaw = follow::smoothDampAngle(transform().eulerAngles().y, wantedYaw(), yVelocity, smooth, dt);
+    if (maxLag > 0.f) {
+        const float lag = follow::deltaAngle(heading, yaw);
+        if (std::abs(lag) > maxLag) yaw = heading + std::copysign(maxLag, lag);
+    }
+    // Up at once when a wall comes behind (pulled in, it would look into the engine's roof), down
+    // again gently once the way is clear.
+    const float wantedPitch = pitchToSeeOver(yaw);
+    if (wantedPitch >= pitch_) {
+        pitch_ = wantedPitch;
+        pitchVelocity_ = 0.f;
+    } else {
+        pitch_ = follow::smoothDamp(pitch_, wantedPitch, pitchVelocity_, pitchSmooth, dt);
+    }
+    placeBehind(yaw, pitch_);
 }
 
-void VehicleCamera::placeBehind(float yaw) {
-    transform().setEulerAngles({Angle, yaw, 0.f});
+// How the vehicle moves and turns, from where it was a frame ago: the camera needs no body.
+void VehicleCamera::notePose() {
+    const float dt = Time::deltaTime();
+    const glm::vec3 at = target->position();
+    const float yaw = target->eulerAngles().y;
+    if (posed_ && dt > 0.f) {
+        constexpr float kEase = 0.12f;  // seconds: smooths out the physics steps' unevenness
+        const float share = std::clamp(dt / kEase, 0.f, 1.f);
+        yawRate_ += (follow::deltaAngle(lastYaw_, yaw) / dt - yawRate_) * share;
+        velocity_ += ((at - lastAt_) / dt - velocity_) * share;
+        // A jump (the vehicle put back on the road) is no motion.
+        if (glm::length(at - lastAt_) > 10.f) velocity_ = glm::vec3(0.f), yawRate_ = 0.f;
+    }
+    lastAt_ = at;
+    lastYaw_ = yaw;
+    posed_ = true;
+}
+
+float VehicleCamera::wantedYaw() {
+    float yaw = target->eulerAngles().y + yRotation;
+    constexpr float kMostLead = 35.f;  // degrees
+    if (lookAhead > 0.f) yaw += std::clamp(yawRate_ * lookAhead, -kMostLead, kMostLead);
+    // Sliding: lean towards the way it goes (forwards only: reversing keeps the view behind).
+    const glm::vec3 fwd = target->forward();
+    const glm::vec2 flatVelocity{velocity_.x, velocity_.z};
+    if (slideShare > 0.f && glm::length(flatVelocity) > 3.f && glm::dot(flatVelocity, glm::vec2(fwd.x, fwd.z)) > 0.f) {
+        const float moving = glm::degrees(std::atan2(flatVelocity.x, flatVelocity.y));
+        const float slide = std::clamp(follow::deltaAngle(target->eulerAngles().y, moving), -kMostLead, kMostLead);
+        yaw += slide * std::clamp(slideShare, 0.f, 1.f);
+    }
+    return yaw;
+}
+
+// The lowest pitch, from `Angle` up to `maxPitch` in steps, at which the view reaches
+// `minDistance` behind the vehicle; where none does, the one that reaches farthest.
+float VehicleCamera::pitchToSeeOver(float yaw) const {
+    if (minDistance <= 0.f || lineOfSightMask == 0 || !target) return Angle;
+    const glm::vec3 anchor = target->position() + glm::vec3(0.f, height, 0.f);
+    const float wanted = std::min(minDistance, distance);
+    constexpr float kStep = 8.f;
+    float best = Angle, bestReach = -1.f;
+    for (float p = Angle;; p = std::min(p + kStep, maxPitch)) {
+        const glm::vec3 back = math::fromEuler({p, yaw, 0.f}) * glm::vec3(0.f, 0.f, -1.f);
+        const float reach = follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance);
+        if (reach >= wanted - 1e-3f) return p;
+        if (reach > bestReach + 0.25f) best = p, bestReach = reach;
+        if (p >= maxPitch) break;
+    }
+    return best;
+}
+
+void VehicleCamera::placeBehind(float yaw, float pitch) {
+    transform().setEulerAngles({pitch, yaw, 0.f});
     const glm::vec3 anchor = target->position() + glm::vec3(0.f, height, 0.f);
     const glm::vec3 back = transform().rotation() * glm::vec3(0.f, 0.f, -1.f);
     transform().setPosition(anchor + back * follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance));
@@ -111,6 +188,12 @@ void VehicleCamera::reflect(Reflector<VehicleCamera>& r) {
         .field("cameraSwitchView", &VehicleCamera::cameraSwitchView)
         .field("lineOfSightMask", &VehicleCamera::lineOfSightMask)
         .field("clearance", &VehicleCamera::clearance)
+        .field("lookAhead", &VehicleCamera::lookAhead)
+        .field("slideShare", &VehicleCamera::slideShare)
+        .field("maxLag", &VehicleCamera::maxLag)
+        .field("minDistance", &VehicleCamera::minDistance)
+        .field("maxPitch", &VehicleCamera::maxPitch)
+        .field("pitchSmooth", &VehicleCamera::pitchSmooth)
         .method<void>("CameraSwitch", &VehicleCamera::CameraSwitch)
         .method<int>("CameraSwitch", &VehicleCamera::CameraSwitch);
 }

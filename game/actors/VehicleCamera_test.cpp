@@ -1,5 +1,8 @@
 #include "game/actors/VehicleCamera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
@@ -306,6 +309,122 @@ TEST_F(FollowCameraTest, TheChaseViewStopsShortOfATreeCrownButNotOfOneItStartsIn
     stops->balls = {glm::vec4(car.position() + glm::vec3(0.f, 1.f, 0.f), kRadius)};
     ticks(2);
     EXPECT_NEAR(glm::distance(pos(cam), car.position() + glm::vec3(0, 1, 0)), 5.f, 1e-3f);
+}
+
+// The yaw the camera trails the vehicle's heading by (positive: behind in a right turn).
+float lagBehind(const Transform& cam, const Transform& car) {
+    return follow::deltaAngle(cam.eulerAngles().y, car.eulerAngles().y);
+}
+
+// The vehicle drives on at 10 m/s, turning right at 90 degrees a second for a second, then
+// straight on for half a second.
+TEST_F(FollowCameraTest, TheChaseViewKeepsCloseBehindTheHeadingThroughATurn) {
+    struct Tuning {
+        const char* name;
+        float smooth, lookAhead, maxLag;
+        float worstLagAtMost, worstLagAtLeast;  // degrees
+        bool leads;                            // ahead of the heading half way round
+    };
+    // The old easing trails far behind (the player sees the vehicle's flank); the driving
+    // scenes' tuning stays within its cap and looks into the corner.
+    for (const Tuning t : {Tuning{"old easing", 0.3f, 0.f, 0.f, 1e9f, 20.f, false},
+                           Tuning{"scene tuning", 0.1f, 0.15f, 12.f, 12.01f, 0.f, true}}) {
+        SCOPED_TRACE(t.name);
+        Transform& car = vehicle(0);
+        VehicleCamera& cam = camera(car, 0);
+        cam.smooth = t.smooth;
+        cam.lookAhead = t.lookAhead;
+        cam.maxLag = t.maxLag;
+        ticks(2);
+        float yaw = 0.f, worst = 0.f, mid = 0.f;
+        for (int i = 0; i < 90; ++i) {
+            if (i < 60) yaw += 90.f * kFrame;
+            car.setEulerAngles({0.f, yaw, 0.f});
+            car.setPosition(car.position() + car.forward() * (10.f * kFrame));
+            ticks(1);
+            if (i < 60) worst = std::max(worst, lagBehind(cam.transform(), car));
+            if (i == 40) mid = lagBehind(cam.transform(), car);
+        }
+        EXPECT_LE(worst, t.worstLagAtMost);
+        EXPECT_GE(worst, t.worstLagAtLeast);
+        EXPECT_EQ(mid < 0.f, t.leads) << "trailing " << mid << " degrees mid-turn";
+        EXPECT_LT(std::abs(lagBehind(cam.transform(), car)), t.leads ? 1.f : 3.f) << "straight again: behind it";
+        // And placed behind it, at its distance, looking at it.
+        const glm::vec3 anchor = car.position() + glm::vec3(0, 1, 0);
+        EXPECT_NEAR(glm::distance(pos(cam), anchor), 5.f, 1e-3f);
+        EXPECT_LT(glm::dot(pos(cam) - anchor, car.forward()), -4.f);
+        GameObject::destroyImmediate(cam.gameObject());
+        GameObject::destroyImmediate(car.gameObject());
+    }
+}
+
+// A wall right behind a vehicle that stands with its back to it (a fire station's bay).
+TEST_F(FollowCameraTest, AWallBehindLiftsTheChaseViewOverItInsteadOfPullingItIn) {
+    Transform& car = vehicle(0);
+    GameObject& back = wall("Back", {0, 2.f, -3.f}, {12, 4, 0.6f}, kWallLayer);  // top at y = 4
+    VehicleCamera& cam = camera(car, 0);
+    cam.lineOfSightMask = 1 << kWallLayer;
+    cam.distance = 11.f;
+    cam.height = 3.f;
+    cam.Angle = 14.f;
+    ticks(2);
+    const glm::vec3 anchor = car.position() + glm::vec3(0, 3, 0);
+    EXPECT_LT(glm::distance(pos(cam), anchor), 3.f) << "without a least distance the wall pulls it in";
+
+    cam.minDistance = 6.f;
+    ticks(1);
+    EXPECT_GE(glm::distance(pos(cam), anchor), 6.f - 1e-3f) << "lifted, at its least distance or more";
+    EXPECT_GT(pos(cam).y, 4.f) << "over the wall";
+    EXPECT_GT(cam.transform().eulerAngles().x, 14.f + 1.f) << "looking down more steeply";
+    EXPECT_GT(glm::dot(cam.transform().forward(), glm::normalize(anchor - pos(cam))), 0.999f) << "at the vehicle";
+    EXPECT_TRUE(clearOfWalls(pos(cam)));
+
+    // A wall too high to see over within the steepest pitch: as close as it must, out of it.
+    GameObject& tall = wall("Tall", {0, 10.f, -2.5f}, {12, 30, 0.6f}, kWallLayer);
+    ticks(3);
+    EXPECT_TRUE(clearOfWalls(pos(cam)));
+    EXPECT_LE(cam.transform().eulerAngles().x, cam.maxPitch + 1e-3f);
+
+    GameObject::destroy(tall);
+    GameObject::destroy(back);
+    ticks(3);
+    EXPECT_GT(cam.transform().eulerAngles().x, 14.5f) << "settling down, not dropping";
+    ticks(240);
+    EXPECT_NEAR(cam.transform().eulerAngles().x, 14.f, 0.05f);
+    EXPECT_NEAR(glm::distance(pos(cam), anchor), 11.f, 1e-3f);
+}
+
+// The on-foot camera hangs under its rig, pitched down at the walker; walking back towards it
+// with a wall behind must not bring it into the walker's back.
+TEST_F(FollowCameraTest, AHangingCameraLiftsOverAWallBehindToKeepItsLeastDistance) {
+    GameObject& rig = GameObject::create("Rig");
+    rig.transform().setPosition({0, 1, 0});
+    GameObject& eye = GameObject::create("Eye", &rig.transform());
+    eye.transform().setLocalPosition({0, 7, -10});
+    eye.transform().setLocalEulerAngles({28, 0, 0});
+    auto* guard = eye.addComponent<cameraWallGuard>();
+    guard->lineOfSightMask = 1 << kWallLayer;
+    guard->distance = 12.f;
+    guard->minDistance = 7.f;
+    GameObject& w = wall("Wall", {0, 2.f, -3.f}, {12, 6, 0.6f}, kWallLayer);  // top at y = 5
+    ticks(3);
+    for (int i = 0; i < 60; ++i) {
+        ticks(1);
+        ASSERT_TRUE(clearOfWalls(pos(*guard))) << "frame " << i;
+    }
+    const glm::vec3 anchor = rig.transform().position();
+    EXPECT_GE(glm::distance(pos(*guard), anchor), 7.f - 1e-3f);
+    EXPECT_GT(pos(*guard).y, 5.f);
+    EXPECT_GT(guard->lift(), 0.f);
+    EXPECT_GT(glm::dot(guard->transform().forward(), glm::normalize(anchor - pos(*guard))), 0.999f) << "at the walker";
+    EXPECT_TRUE(clearOfWalls(pos(*guard)));
+    // The rig turns (a new leg): the lift goes with the view, and leaves it once clear.
+    rig.transform().setEulerAngles({0, 180, 0});
+    ticks(300);
+    EXPECT_NEAR(guard->lift(), 0.f, 0.05f);
+    EXPECT_NEAR(guard->transform().eulerAngles().x, 28.f, 0.1f);
+    EXPECT_NEAR(glm::distance(pos(*guard), anchor), 12.f, 0.01f);
+    GameObject::destroy(w);
 }
 
 TEST_F(FollowCameraTest, ChaseCameraEndsBehindAtHeightAndLooksAtItsTarget) {

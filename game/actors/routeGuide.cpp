@@ -56,10 +56,22 @@ void routeGuide::start() {
 }
 
 GameObject* routeGuide::currentMarker() const {
-    for (const Ref<GameObject>& m : markers)
-        if (GameObject* go = m.get(); go != nullptr && go->activeInHierarchy() && go->transform().position().y > kParkedBelow)
-            return go;
+    for (const Ref<GameObject>& m : markers) {
+        GameObject* go = m.get();
+        if (go == nullptr || !go->activeInHierarchy() || go->transform().position().y <= kParkedBelow) continue;
+        if (std::any_of(done_.begin(), done_.end(), [go](const Ref<GameObject>& d) { return d.get() == go; })) continue;
+        return go;
+    }
     return nullptr;
+}
+
+void routeGuide::markerDone(GameObject& marker) {
+    markerOpen(marker);
+    done_.push_back(Ref<GameObject>(&marker));
+}
+
+void routeGuide::markerOpen(GameObject& marker) {
+    std::erase_if(done_, [&marker](const Ref<GameObject>& d) { return !d || d.get() == &marker; });
 }
 
 GameObject* routeGuide::currentPlayer() const {
@@ -290,8 +302,14 @@ void routeGuide::show(bool on) {
 }
 
 void routeGuide::notePass(GameObject* marker, glm::vec3 markerAt) {
-    const bool same = marker != nullptr && marker == lastMarker_.get() && glm::length(markerAt - lastMarkerAt_) < 1.f;
-    if (same) return;
+    // A marker that rides along (a rider to chase) stays the same one; a marker put somewhere
+    // new in one go (the next leg's) is another.
+    constexpr float kJump = 5.f;  // metres in one frame
+    const bool same = marker != nullptr && marker == lastMarker_.get() && glm::length(markerAt - lastMarkerAt_) < kJump;
+    if (same) {
+        lastMarkerAt_ = markerAt;
+        return;
+    }
     // The marker went or moved on: a pass when the player had come up to it.
     if (lastMarker_.get() != nullptr && lastDirect_ <= passRadius) {
         ++passes_;

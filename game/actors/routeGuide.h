@@ -5,7 +5,7 @@
 // over the city's road map; a walker close to the marker is led straight to it.
 //
 // Markers are the listed objects: the first one that is shown (and not parked under the
-// ground) is the one to reach. Players are the listed objects or, for a list's object that
+// ground, and not marked done) is the one to reach. Players are the listed objects or, for a list's object that
 // has no controls itself, its children.
 #include <optional>
 #include <utility>
@@ -80,6 +80,10 @@ public:
     const RoadGraph& roads() const { return roads_; }
 
     GameObject* currentMarker() const;
+    // A marker that is still shown but needs no more reaching (a rider brought down lies where
+    // he fell): the guide goes on to the next one at once. Put back by `markerOpen`.
+    void markerDone(GameObject& marker);
+    void markerOpen(GameObject& marker);
     GameObject* currentPlayer() const;
     // The route from the player to the marker (x, z), the point the arrow shows and the
     // distance along the route; empty, none and 0 while there is nothing to reach.
@@ -111,6 +115,7 @@ private:
 
     RoadGraph roads_;
     bool roadsRead_ = false;
+    std::vector<Ref<GameObject>> done_;
     std::vector<glm::vec2> route_;
     glm::vec2 aim_{0.f};
     float distance_ = 0.f;

@@ -297,6 +297,84 @@ TEST_F(RouteGuideTest, TheMapsPlayerDotShowsWhichWayTheyFace) {
     EXPECT_FALSE(map->headingMark().has_value()) << "hidden with the map";
 }
 
+// Heading up, the map turns with the player: ahead is above the dot, their right is to its
+// right, the "N" sits on the rim towards north, and the roads' picture is shown turned the same.
+TEST_F(RouteGuideTest, AHeadingUpMapDrawsWhatLiesAheadAboveThePlayersDot) {
+    GameObject& mapObject = GameObject::create("Minimap");
+    mapObject.addComponent<RectTransform>()->place({1.f, 0.f}, {-140.f, 140.f}, {260.f, 260.f});
+    auto* map = mapObject.addComponent<miniMap>();
+    map->guide = Ref<routeGuide>(guide);
+    map->headingUp = true;
+    map->span = 200.f;
+    constexpr float kHalf = 130.f;  // layout units from the middle to the rim
+    struct Facing {
+        float yaw;              // degrees clockwise from north (+z)
+        glm::vec2 ahead, right;  // world directions
+        glm::vec2 northOnMap;
+    };
+    for (const Facing f : {Facing{90.f, {1, 0}, {0, -1}, {-1, 0}}, Facing{0.f, {0, 1}, {1, 0}, {0, 1}},
+                           Facing{180.f, {0, -1}, {-1, 0}, {0, -1}}, Facing{-90.f, {-1, 0}, {0, 1}, {1, 0}}}) {
+        SCOPED_TRACE(f.yaw);
+        walker->transform().setRotation(math::fromEuler({0.f, f.yaw, 0.f}));
+        standAt(-50.f, 0.f);
+        ticks(60);  // the map has eased round
+        const glm::vec2 me{-50.f, 0.f}, mid{kHalf, kHalf};
+        EXPECT_NEAR(glm::distance(map->toMap(me), mid), 0.f, 0.05f) << "the player in the middle";
+        const glm::vec2 ahead = map->toMap(me + f.ahead * 40.f) - mid;
+        EXPECT_GT(ahead.y, 50.f) << "40 m ahead is above the dot";
+        EXPECT_NEAR(ahead.x, 0.f, 0.5f);
+        const glm::vec2 right = map->toMap(me + f.right * 40.f) - mid;
+        EXPECT_GT(right.x, 50.f) << "and their right to its right";
+        EXPECT_NEAR(right.y, 0.f, 0.5f);
+        const std::optional<glm::vec2> nub = map->headingMark();
+        ASSERT_TRUE(nub.has_value());
+        EXPECT_GT(glm::dot(glm::normalize(*nub - mid), glm::vec2(0, 1)), 0.999f) << "the dot points up";
+        const std::optional<glm::vec2> north = map->northMark();
+        ASSERT_TRUE(north.has_value());
+        EXPECT_GT(glm::dot(glm::normalize(*north - mid), f.northOnMap), 0.999f);
+        EXPECT_GT(glm::length(*north - mid), kHalf * 0.8f) << "on the rim";
+        // The picture's corners: its top edge's middle shows the world 100 m ahead.
+        ASSERT_NE(map->roadPicture(), nullptr);
+        const auto& uv = map->roadPicture()->uvCorners();
+        ASSERT_TRUE(uv.has_value());
+        const glm::vec2 topMiddle = ((*uv)[2] + (*uv)[3]) / 2.f, bottomMiddle = ((*uv)[0] + (*uv)[1]) / 2.f;
+        const glm::vec2 up = glm::normalize(topMiddle - bottomMiddle);
+        EXPECT_GT(glm::dot(up, f.ahead), 0.999f) << "the picture turned with the player";
+    }
+    // The way: dots up the screen towards the junction (east of the player), none off the map.
+    walker->transform().setRotation(math::fromEuler({0.f, 90.f, 0.f}));
+    standAt(-50.f, 0.f);
+    ticks(60);
+    EXPECT_GT(map->routePieces(), 10);
+    int above = 0;
+    for (Transform* child : mapObject.transform().getChild(0)->children()) {
+        if (child->gameObject().name() != "Route" || !child->gameObject().activeSelf()) continue;
+        const glm::vec2 at = child->gameObject().getComponent<RectTransform>()->anchoredPosition;
+        EXPECT_GE(std::min(at.x, at.y), 0.f);
+        EXPECT_LE(std::max(at.x, at.y), 2.f * kHalf);
+        if (at.y > kHalf + 10.f && std::abs(at.x - kHalf) < 2.f) ++above;
+    }
+    EXPECT_GT(above, 10) << "the road ahead is drawn straight up from the dot";
+    // The marker, 150 m up the side road, is far off the map: it waits on the rim, to the left
+    // (north, for a player facing east).
+    glm::vec2 markerAt{-1.f};
+    for (Transform* child : mapObject.transform().getChild(0)->children())
+        if (child->gameObject().name() == "Marker") markerAt = child->gameObject().getComponent<RectTransform>()->anchoredPosition;
+    const glm::vec2 d = markerAt - glm::vec2(kHalf);
+    EXPECT_NEAR(std::max(std::abs(d.x), std::abs(d.y)), kHalf - map->dotSize / 2.f, 0.5f) << "on the rim";
+    EXPECT_GT(glm::dot(glm::normalize(d), glm::normalize(glm::vec2(-1, 1))), 0.999f) << "ahead and to the left";
+    // Drawn in their order: every dot of the way under the player's dot, however many came late.
+    standAt(-90.f, 0.f);  // farther back: a longer way, more dots than before
+    ticks(2);
+    int lastRoute = -1, player = -1, index = 0;
+    for (Transform* child : mapObject.transform().getChild(0)->children()) {
+        if (child->gameObject().name() == "Route") lastRoute = index;
+        if (child->gameObject().name() == "Player") player = index;
+        ++index;
+    }
+    EXPECT_GT(player, lastRoute);
+}
+
 TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
     GameObject& face = GameObject::create("Face", &guide->arrow->gameObject().transform());
     guide->arrowFace = &face.transform();

@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/actors/routeGuide.h"
 #include "game/modes/controllerBikes.h"
 #include "game/play/soundManager.h"
 
@@ -64,6 +65,9 @@ void healthScript::hit() {
 
 void healthScript::down() {
     isDead = true;
+    // The guide leaves a fallen rider before the counter hears of him: it points at the next
+    // one to chase (or at nothing) from this frame on.
+    if (routeGuide* guide = routeGuide::instance.get()) guide->markerDone(gameObject());
     if (PathFollower* follower = gameObject().getComponent<PathFollower>()) follower->stop();
     // The fall or spin is the bike's own generic tween, waiting disabled until now.
     if (auto* fall = dynamic_cast<Behaviour*>(gameObject().getComponentByTypeName("tweenGeneric")))

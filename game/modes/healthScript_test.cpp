@@ -1,6 +1,14 @@
 #include "game/modes/healthScript.h"
 
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleController.h"
+#include "game/actors/routeGuide.h"
 #include "game/modes/bikesTesting.h"
 
 namespace cf::biketest {
@@ -28,6 +36,69 @@ TEST_P(HitsToFallTest, EachHitTakesAThirdAndTheBikeFallsOnTheLastOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Healths, HitsToFallTest, ::testing::Values(HitsCase{1, 3}, HitsCase{7, 6}));
+
+// The bike run's guide: its markers are the two enemy bikes, its player the player's bike.
+TEST_F(BikeTest, TheGuidePointsAtTheRiderToChaseAndAtTheNextOnceHeIsDown) {
+    playBikes(9);
+    GameObject& player = GameObject::create("PlayerBike");
+    player.transform().setPosition({350.f, 0.f, -60.f});
+    player.addComponent<BoxCollider>();
+    player.addComponent<Rigidbody>()->setUseGravity(false);
+    player.addComponent<VehicleController>()->setPlayerControl(true);
+    Text* distance = GameObject::create("GuideDistance").addComponent<Text>();
+    auto* guide = GameObject::create("Guide").addComponent<routeGuide>();
+    guide->markers = {Ref<GameObject>(&enemyObject(0)), Ref<GameObject>(&enemyObject(1))};
+    guide->players = {Ref<Transform>(&player.transform())};
+    guide->distanceText = Ref<Text>(distance);
+    const auto pointsAt = [&](int i) {
+        const glm::vec3 d = enemyObject(i).transform().position() - player.transform().position();
+        const glm::vec2 to = glm::normalize(glm::vec2(d.x, d.z));
+        const glm::vec3 f = guide->transform().forward();
+        return glm::dot(glm::vec2(f.x, f.z), to) > 0.999f;
+    };
+    const auto metresTo = [&](int i) {
+        const glm::vec3 d = enemyObject(i).transform().position() - player.transform().position();
+        return std::to_string(std::lround(glm::length(glm::vec2(d.x, d.z)))) + " m";
+    };
+
+    frames(2);
+    ASSERT_TRUE(guide->guiding());
+    EXPECT_EQ(guide->currentMarker(), &enemyObject(0));
+    EXPECT_TRUE(pointsAt(0));
+    EXPECT_EQ(distance->text, metresTo(0));
+    gameSeconds(2.0);
+    EXPECT_TRUE(pointsAt(0)) << "it follows the rider as he rides";
+    EXPECT_EQ(distance->text, metresTo(0));
+
+    for (int k = 0; k < 6; ++k) {
+        if (k == 5) {
+            // The last ram: the player's bike rides alongside him for a while first.
+            for (int f = 0; f < 30; ++f) {
+                player.transform().setPosition(enemyObject(0).transform().position() + glm::vec3(2.f, 0.f, 0.f));
+                frames(1);
+            }
+            EXPECT_EQ(guide->passes(), 0) << "riding with the rider is no pass, though he moves on";
+        }
+        bump(0);
+        if (k < 5) gameSeconds(1.1);
+    }
+    ASSERT_TRUE(enemy(0).isDead);
+    EXPECT_EQ(guide->currentMarker(), &enemyObject(1)) << "the fallen rider is let go at once";
+    EXPECT_TRUE(enemyObject(0).activeInHierarchy()) << "though he still lies on the field";
+    frames(1);
+    EXPECT_TRUE(pointsAt(1));
+    EXPECT_EQ(distance->text, metresTo(1));
+    EXPECT_EQ(guide->passes(), 1) << "a rider down counts as a marker passed (chime and flash)";
+
+    for (int k = 0; k < 6; ++k) {
+        bump(1);
+        if (k < 5) gameSeconds(1.1);
+    }
+    ASSERT_TRUE(enemy(1).isDead);
+    frames(1);
+    EXPECT_EQ(guide->currentMarker(), nullptr);
+    EXPECT_FALSE(guide->guiding()) << "nobody left to chase";
+}
 
 TEST_F(BikeTest, AHitShakesThePhoneAndPlaysTheTaskSound) {
     playBikes(1);

@@ -14,6 +14,7 @@ What the game and the bot rely on:
 """
 import math
 
+import guide
 import shops
 
 from effects import tween
@@ -152,7 +153,7 @@ def health_bar(i):
 
 def enemy(i):
     p = "Enemy%d" % i
-    return obj(p, active=False, position=(0, RIDE_HEIGHT, 0), components=[
+    return obj(p, id="enemy%d" % i, active=False, position=(0, RIDE_HEIGHT, 0), components=[
         {"type": "PathFollower", "speed": 6},
         {"type": "Rigidbody", "mass": 200, "isKinematic": True},
         box(size=(0.9, 1.6, 2.0)),
@@ -195,7 +196,7 @@ def camera():
     return obj("Main Camera", tag="MainCamera", position=(0, 4, -158), rotation=(15, 0, 0), components=[
         {"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor", "backgroundColor": [0.55, 0.72, 0.9]},
         {"type": "VehicleCamera", "target": ref("playerBike"), "distance": 7, "height": 1.6, "Angle": 14,
-         "smooth": 0.25}])
+         "smooth": 0.12, "lookAhead": 0.15, "maxLag": 15}])
 
 
 def hud_counter():
@@ -241,6 +242,17 @@ def build(scene):
     objects.append(bikes())
     objects.append(player_bike())
     objects.append(camera())
+    # The guide points at the rider to chase, the first of the two who is riding and not down;
+    # low over the bike, where its close chase view still shows it.
+    guide_world, guide_hud = guide.objects(markers=[ref("enemy0"), ref("enemy1")], players=[ref("playerBike")], height=2.6)
+    # The bike's view rides close: the arrow keeps the size it has from 16 m, not filling the field.
+    # A rider is no spot to stop on: no hints, and no hint line on the HUD.
+    guide_component = component(find(guide_world, "Guide"), "routeGuide")
+    guide_component["fullSizeFrom"] = 16
+    del guide_component["hintText"]
+    guide_hud[:] = [o for o in guide_hud if o.get("name") != "GuideHint"]
+    hud["children"].extend(guide_hud)
+    objects.extend(guide_world)
     return scene
 
 

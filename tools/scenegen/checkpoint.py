@@ -96,7 +96,7 @@ def driving_rig(first_vehicle):
     return [
         obj("VehicleCamera", id="vehCam", active=False, components=[
             {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": city.SIGHT_MASK,
-             "smooth": 0.15},
+             **city.CHASE},
             {"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor", "backgroundColor": SKY,
              "farClipPlane": 800, "depth": 1}]),
         obj("CarCam1", id="carCam1", active=False, components=[{"type": "VehiclePackageCamera"}]),

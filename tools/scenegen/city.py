@@ -36,6 +36,10 @@ EDGE_HEIGHT = 3.0
 # the cameras' line of sight includes.
 VIEW_STOP_LAYER = 10
 SIGHT_MASK = 1 | 1 << VIEW_STOP_LAYER
+# The driving camera's turn: a short swing that leads into the corner a little (it shows the
+# road ahead, not the engine's flank), trails the heading by 12 degrees at most, leans towards
+# a slide, and climbs over a wall behind rather than closing in on the engine.
+CHASE = {"smooth": 0.1, "lookAhead": 0.15, "slideShare": 0.4, "maxLag": 12, "minDistance": 6, "maxPitch": 60}
 
 MATERIALS = {
     "road": "materials/city_road.json",

@@ -395,11 +395,13 @@ def cast():
             children=[obj("Eye", id="humanEye", position=(0, 7, -10), rotation=(28, 0, 0), components=[
                 {"type": "Camera", "fieldOfView": 55, "clearFlags": "SolidColor", "backgroundColor": [0.55, 0.72, 0.9],
                  "farClipPlane": 700},
-                {"type": "wallDetcZ", "distance": 12, "lineOfSightMask": city.SIGHT_MASK, "smooth": 8}])]),
+                {"type": "wallDetcZ", "distance": 12, "lineOfSightMask": city.SIGHT_MASK, "smooth": 8,
+                 # Walking back towards the view beside a wall lifts it over the walker.
+                 "minDistance": 7, "maxLift": 40}])]),
         obj("VehicleCamera", id="vehCam", active=False, components=[
-            # A short swing time keeps the view close behind the heading through the corners.
+            # Close behind the heading through the corners (city.CHASE).
             {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": city.SIGHT_MASK,
-             "smooth": 0.15},
+             **city.CHASE},
             {"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor", "backgroundColor": [0.55, 0.72, 0.9],
              "farClipPlane": 800, "depth": 1}]),
         obj("CarCam1", id="carCam1", active=False, components=[{"type": "VehiclePackageCamera"}]),

@@ -1,7 +1,7 @@
 """The way-finding aids every mode with markers shares: the arrow over the player (`Guide`, a
 routeGuide), the distance to the next marker on the HUD (`GuideDistance`) with a hint under it
 (`GuideHint`: the next turn, or where to stop), the flash and chime
-when a marker is passed, and the small map in the HUD's lower right corner (`Minimap`).
+when a marker is passed, and the small map in the HUD's lower right corner (`Minimap`, heading up).
 
     world, hud = guide.objects(markers=[ref("trigV"), ref("trigP")], players=[ref("players"), ref("vehicles")])
     scene["objects"] += world; find(scene["objects"], "HUD")["children"] += hud
@@ -60,7 +60,9 @@ def objects(markers, players, height=4.2):
             {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleRight", "color": [1, 1, 1, 1],
              "raycastTarget": False}]),
         obj("Minimap", id="minimap", components=[
-            rect((1, 0), (-135, 135), (230, 230)), {"type": "miniMap", "guide": ref("guide", "routeGuide"), "frame": ref("minimapFrame"), "routeWidth": 7, "dotSize": 14}],
+            # Heading up: it turns with the player, who points up in its middle; 260 m across.
+            rect((1, 0), (-155, 155), (270, 270)), {"type": "miniMap", "guide": ref("guide", "routeGuide"), "frame": ref("minimapFrame"),
+                                                   "routeWidth": 7, "dotSize": 14, "headingUp": True, "span": 260}],
             children=[obj("Frame", id="minimapFrame", components=[
                 stretch(), {"type": "Image", "color": [0.08, 0.1, 0.12, 0.72], "raycastTarget": False}])]),
     ]
