@@ -203,7 +203,7 @@ protected:
         c.lowGearPull = 0.7f;
         c.brakeTorque = 24000.f;
         c.maxSteerAngle = 34.f;
-        c.crawlSteerAngle = 48.f;
+        c.crawlSteerAngle = 55.f;
         c.coastBrake = 0.2f;
         c.wheelRadius = 0.45f;
         c.wheelPositions = {{-1.05f, -0.2f, 2.4f}, {1.05f, -0.2f, 2.4f}, {-1.05f, -0.2f, -2.3f}, {1.05f, -0.2f, -2.3f}};
@@ -469,7 +469,7 @@ TEST_F(KeyDrivenTest, TheLowGearPullsHardFromAStandstillAndFadesOutBySpeed) {
 TEST_F(KeyDrivenTest, AtWalkingPaceItTurnsTightEnoughToLeaveAJunctionOnTheRoad) {
     VehicleController& c = engine();
     struct Case { float kmh, degrees; };
-    for (const Case k : {Case{0.f, 48.f}, Case{8.f, 48.f}, Case{-5.f, 48.f}, Case{14.f, 41.f}, Case{20.f, 34.f},
+    for (const Case k : {Case{0.f, 55.f}, Case{8.f, 55.f}, Case{-5.f, 55.f}, Case{14.f, 44.5f}, Case{20.f, 34.f},
                          Case{60.f, 34.f * 0.7f}, Case{100.f, 34.f * 0.4f}})
         EXPECT_NEAR(c.steerLockAt(k.kmh), k.degrees, 1e-3f) << k.kmh << " km/h";
 
@@ -490,7 +490,7 @@ TEST_F(KeyDrivenTest, AtWalkingPaceItTurnsTightEnoughToLeaveAJunctionOnTheRoad) 
     }
     const float turned = std::abs(std::remainder(yawOf(c) - yaw0, 6.2831853f));
     ASSERT_GT(turned, 0.1f);
-    EXPECT_LT(metres / turned, 5.2f) << "turning radius at " << c.speed() << " km/h";
+    EXPECT_LT(metres / turned, 4.8f) << "turning radius at " << c.speed() << " km/h";
     EXPECT_EQ(c.wheelsOnGround(), 4);
 }
 
