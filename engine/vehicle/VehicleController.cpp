@@ -115,6 +115,7 @@ private:
 };
 
 constexpr float kMaxBrake = 100000.f;
+constexpr float kMostBrakeG = 1.f;  // what a good tyre on dry tarmac gives
 constexpr float kRollingResistance = 400.f;  // newtons
 constexpr float kReverseTopSpeed = 25.f;      // km/h
 // The body's grip on walls and other cars: low, so a car that meets a wall at an angle slides
@@ -129,12 +130,16 @@ VehicleController::~VehicleController() { tearDown(); }
 
 void VehicleController::reflect(Reflector<VehicleController>& r) {
     r.field("motorTorque", &VehicleController::motorTorque)
+        .field("lowGearPull", &VehicleController::lowGearPull)
+        .field("lowGearTo", &VehicleController::lowGearTo)
         .field("maxSpeed", &VehicleController::maxSpeed)
         .field("speedValue", &VehicleController::speedValue)
         .field("brakeTorque", &VehicleController::brakeTorque)
         .field("brakeInput", &VehicleController::brakeInput)
         .field("coastBrake", &VehicleController::coastBrake)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .field("crawlSteerAngle", &VehicleController::crawlSteerAngle)
+        .field("crawlSpeed", &VehicleController::crawlSpeed)
         .field("fullLockSpeed", &VehicleController::fullLockSpeed)
         .field("highSpeedLockAt", &VehicleController::highSpeedLockAt)
         .field("highSpeedLock", &VehicleController::highSpeedLock)
@@ -200,8 +205,20 @@ float VehicleController::speed() const {
     return vehicle_->getCurrentSpeedKmHour();
 }
 
+float VehicleController::pullAt(float kmh) const {
+    const float v = std::abs(kmh);
+    if (lowGearPull <= 0.f || !body_ || lowGearTo <= 0.f || v >= lowGearTo) return motorTorque;
+    const float low = lowGearPull * body_->mass() * 9.81f;
+    return std::max(motorTorque, low + (motorTorque - low) * v / lowGearTo);
+}
+
 float VehicleController::steerLockAt(float kmh) const {
     const float v = std::abs(kmh);
+    if (crawlSteerAngle > maxSteerAngle && v < fullLockSpeed) {
+        const float span = fullLockSpeed - crawlSpeed;
+        const float along = span > 0.f ? std::clamp((v - crawlSpeed) / span, 0.f, 1.f) : (v > crawlSpeed ? 1.f : 0.f);
+        return crawlSteerAngle + (maxSteerAngle - crawlSteerAngle) * along;
+    }
     const float span = highSpeedLockAt - fullLockSpeed;
     const float along = span > 0.f ? std::clamp((v - fullLockSpeed) / span, 0.f, 1.f) : (v > fullLockSpeed ? 1.f : 0.f);
     const float share = 1.f + (std::clamp(highSpeedLock, 0.f, 1.f) - 1.f) * along;
@@ -237,7 +254,11 @@ void VehicleController::fixedUpdate() {
 
     float throttle = throttle_, steer = steer_;
     if (playerControlled) {
-        throttle = Input::getAxis("Vertical");
+        // The pedals answer the first part of their travel most: a key's axis eases in over a
+        // third of a second, and the engine should answer it within a tenth, as a pedal
+        // pressed sharply does. A stick held part way still gives part of the pull.
+        const float pedal = Input::getAxis("Vertical");
+        throttle = std::copysign(std::sqrt(std::min(std::abs(pedal), 1.f)), pedal);
         steer = Input::getAxis("Horizontal");
     }
     if (!engineRunning) throttle = std::min(throttle, 0.f);  // no drive; pulling back still brakes
@@ -248,20 +269,20 @@ void VehicleController::fixedUpdate() {
     if (throttle > 0.f) {
         // Rolling backwards, the throttle brakes first, as the brake pedal does going forwards.
         if (ms < -1.f) brake = std::max(brake, std::min(brakeTorque * throttle, kMaxBrake));
-        else if (ms < speedValue && kmh < maxSpeed) drive = motorTorque * throttle;
+        else if (ms < speedValue && kmh < maxSpeed) drive = pullAt(kmh) * throttle;
     } else if (throttle < 0.f) {
         if (ms > 1.f) brake = std::max(brake, std::min(brakeTorque * -throttle, kMaxBrake));
         // Reverse gear: the full pull, as a low gear has, so that a car nosed into a wall gets
         // out at the first try; it tops out at a walking-to-jogging pace a driver can steer.
-        else if (engineRunning && -kmh < std::min(maxSpeed * 0.25f, kReverseTopSpeed)) drive = motorTorque * throttle;
+        else if (engineRunning && -kmh < std::min(maxSpeed * 0.25f, kReverseTopSpeed)) drive = pullAt(kmh) * throttle;
     }
     // Bullet takes the brake as an impulse budget per wheel and step; the tyres' grip limits
     // what it can do, so even a huge brake stops the car instead of tipping it. A car left
     // alone rolls to a stop.
     const float perWheel = Time::fixedDeltaTime() / static_cast<float>(std::max(1, vehicle_->getNumWheels()));
-    // Bullet does not limit a straight-line brake by the tyres' grip, and a car braked
-    // harder than its grip allows tips over its front axle: no brake beats 0.8 g.
-    brake = std::min(brake, body_->mass() * 9.81f * 0.8f);
+    // Bullet does not limit a straight-line brake by the tyres' grip, and a car braked far
+    // harder than its grip allows tips over its front axle: no brake beats 1 g.
+    brake = std::min(brake, body_->mass() * 9.81f * kMostBrakeG);
     const bool coasting = std::abs(throttle) < 0.01f;
     float rolling = coasting ? kRollingResistance : 0.f;
     if (coasting && playerControlled) rolling = std::max(rolling, std::max(coastBrake, 0.f) * body_->mass() * 9.81f);

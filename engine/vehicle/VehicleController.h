@@ -34,6 +34,11 @@ public:
     ~VehicleController() override;
 
     float motorTorque = 4000.f;   // drive force at full throttle, newtons
+    // A low gear: from a standstill the engine pulls with at least this share of g, fading to
+    // `motorTorque` at `lowGearTo` km/h, so a car gets going at once without pulling harder at
+    // speed. 0: no low gear.
+    float lowGearPull = 0.f;
+    float lowGearTo = 30.f;
     float maxSpeed = 160.f;       // km/h
     float speedValue = 25.f;      // m/s the engine pulls up to
     float brakeTorque = 8000.f;   // brake force at full brake input, newtons
@@ -43,6 +48,11 @@ public:
     // driver let go.
     float coastBrake = 0.f;
     float maxSteerAngle = 32.f;   // degrees
+    // At walking pace the wheels may turn further, as a long vehicle's do when it turns out of a
+    // junction: `crawlSteerAngle` up to `crawlSpeed` km/h, easing to `maxSteerAngle` at
+    // `fullLockSpeed`. 0: no more than `maxSteerAngle`.
+    float crawlSteerAngle = 0.f;
+    float crawlSpeed = 8.f;
     // The lock falls with speed, as a car's steering does through the driver's hands: full up
     // to `fullLockSpeed`, down to `highSpeedLock` of it at `highSpeedLockAt` and above (km/h).
     float fullLockSpeed = 20.f;
@@ -66,6 +76,8 @@ public:
     // Inputs of a driver other than the player, -1..1; ignored while the player controls.
     void setInputs(float throttle, float steer);
     float throttleInput() const { return throttle_; }
+    // The drive force the engine gives at full throttle at `kmh`, newtons.
+    float pullAt(float kmh) const;
     float steerInput() const { return steer_; }
 
     float speed() const;  // km/h along the car's forward axis; negative when reversing

@@ -200,8 +200,11 @@ protected:
         go.addComponent<Rigidbody>()->setMass(2400.f);
         auto& c = *go.addComponent<VehicleController>();
         c.motorTorque = 9000.f;
-        c.brakeTorque = 16000.f;
+        c.lowGearPull = 0.7f;
+        c.brakeTorque = 24000.f;
         c.maxSteerAngle = 34.f;
+        c.crawlSteerAngle = 55.f;
+        c.coastBrake = 0.2f;
         c.wheelRadius = 0.45f;
         c.wheelPositions = {{-1.05f, -0.2f, 2.4f}, {1.05f, -0.2f, 2.4f}, {-1.05f, -0.2f, -2.3f}, {1.05f, -0.2f, -2.3f}};
         drive(1.f);  // on its wheels
@@ -393,6 +396,118 @@ TEST_F(VehicleTest, ACarRestsAtTheSameHeightOnBoxesAndOnOtherShapes) {
         EXPECT_NEAR(cars[i]->transform().position().y, flat, 0.003f);
         EXPECT_NEAR(cars[i]->transform().position().x, -60.f + 30.f * static_cast<float>(i), 0.01f);
     }
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+// The player on the keyboard: the keys go through the input layer's ramp, one frame at a time.
+class KeyDrivenTest : public HeavyVehicleTest {
+protected:
+    void keys(std::initializer_list<KeyCode> held) {
+        InputState s;
+        for (KeyCode k : held) s.holdKey(k);
+        Input::applyFrame(s, kFrame);
+        frames(1, kFrame);
+    }
+    // Seconds of holding `held` until `done` says so, or -1 after `limit` seconds.
+    template <class Done>
+    float holdUntil(std::initializer_list<KeyCode> held, float limit, Done done) {
+        for (float t = kFrame; t <= limit; t += kFrame) {
+            keys(held);
+            if (done()) return t;
+        }
+        return -1.f;
+    }
+    static float yawOf(const VehicleController& c) {
+        const glm::vec3 f = c.transform().forward();
+        return std::atan2(f.x, f.z);
+    }
+};
+
+TEST_F(KeyDrivenTest, UpGetsTheEngineUnderWayAtOnceAndDownStopsItShort) {
+    VehicleController& c = engine();
+    const float to5 = holdUntil({KeyCode::UpArrow}, 3.f, [&] { return c.speed() >= 5.f; });
+    const float to20 = holdUntil({KeyCode::UpArrow}, 3.f, [&] { return c.speed() >= 20.f; });
+    EXPECT_GT(to5, 0.f);
+    EXPECT_LE(to5, 0.4f) << "walking pace within a few tenths of the key going down";
+    EXPECT_GT(to20, 0.f);
+    EXPECT_LE(to5 + to20, 1.2f) << "20 km/h within a second or so";
+    ASSERT_GT(holdUntil({KeyCode::UpArrow}, 6.f, [&] { return c.speed() >= 40.f; }), 0.f);
+
+    const float from = c.speed();
+    float early = 0.f, mostTilt = 0.f;
+    const float stop = holdUntil({KeyCode::DownArrow}, 4.f, [&] {
+        mostTilt = std::max(mostTilt, 1.f - c.transform().up().y);
+        if (early == 0.f && c.speed() < from - 6.f) early = 1.f;
+        return c.speed() < 1.f;
+    });
+    EXPECT_GT(stop, 0.f);
+    EXPECT_LE(stop, 1.4f) << "stopped from " << from << " km/h";
+    EXPECT_LT(mostTilt, 0.01f) << "it stays level on its wheels while it stops";
+    EXPECT_EQ(c.wheelsOnGround(), 4);
+}
+
+// The low gear helps from a standstill only: at speed the engine pulls as it always did, so a
+// flat-out engine is no more eager on the keys than before.
+TEST_F(KeyDrivenTest, TheLowGearPullsHardFromAStandstillAndFadesOutBySpeed) {
+    VehicleController& c = engine();
+    const float g = 2400.f * 9.81f;
+    struct Case { float kmh, pull; };
+    for (const Case k : {Case{0.f, 0.7f * g}, Case{-10.f, 0.7f * g + (9000.f - 0.7f * g) / 3.f},
+                         Case{15.f, (0.7f * g + 9000.f) / 2.f}, Case{30.f, 9000.f}, Case{90.f, 9000.f}})
+        EXPECT_NEAR(c.pullAt(k.kmh), k.pull, 1.f) << k.kmh << " km/h";
+    c.lowGearPull = 0.f;
+    EXPECT_FLOAT_EQ(c.pullAt(0.f), 9000.f) << "no low gear: the plain pull";
+    c.lowGearPull = 0.1f;
+    EXPECT_FLOAT_EQ(c.pullAt(0.f), 9000.f) << "a low gear weaker than the engine changes nothing";
+}
+
+TEST_F(KeyDrivenTest, AtWalkingPaceItTurnsTightEnoughToLeaveAJunctionOnTheRoad) {
+    VehicleController& c = engine();
+    struct Case { float kmh, degrees; };
+    for (const Case k : {Case{0.f, 55.f}, Case{8.f, 55.f}, Case{-5.f, 55.f}, Case{14.f, 44.5f}, Case{20.f, 34.f},
+                         Case{60.f, 34.f * 0.7f}, Case{100.f, 34.f * 0.4f}})
+        EXPECT_NEAR(c.steerLockAt(k.kmh), k.degrees, 1e-3f) << k.kmh << " km/h";
+
+    // Creep at walking pace with full left lock; the radius is the speed over the turn rate.
+    ASSERT_GT(holdUntil({KeyCode::UpArrow}, 3.f, [&] { return c.speed() >= 6.f; }), 0.f);
+    auto creepLeft = [&] {
+        if (c.speed() < 6.f) keys({KeyCode::LeftArrow, KeyCode::UpArrow});
+        else keys({KeyCode::LeftArrow});
+    };
+    for (int k = 0; k < 60; ++k) creepLeft();
+    const float yaw0 = yawOf(c);
+    float metres = 0.f;
+    glm::vec3 last = c.transform().position();
+    for (int k = 0; k < 120; ++k) {
+        creepLeft();
+        metres += glm::length(c.transform().position() - last);
+        last = c.transform().position();
+    }
+    const float turned = std::abs(std::remainder(yawOf(c) - yaw0, 6.2831853f));
+    ASSERT_GT(turned, 0.1f);
+    EXPECT_LT(metres / turned, 4.8f) << "turning radius at " << c.speed() << " km/h";
+    EXPECT_EQ(c.wheelsOnGround(), 4);
+}
+
+// Full lock held while picking up speed out of a turn: the lock eases off as it speeds up and
+// the engine stays on its four wheels.
+TEST_F(KeyDrivenTest, FullLockWhileSpeedingUpStaysOnItsWheels) {
+    VehicleController& c = engine();
+    float mostTilt = 0.f;
+    int fewestWheels = 4;
+    for (int k = 0; k < 240; ++k) {
+        keys({KeyCode::UpArrow, KeyCode::RightArrow});
+        mostTilt = std::max(mostTilt, 1.f - c.transform().up().y);
+        fewestWheels = std::min(fewestWheels, c.wheelsOnGround());
+    }
+    EXPECT_GT(c.speed(), 15.f);
+    EXPECT_LT(mostTilt, 0.05f);
+    EXPECT_GE(fewestWheels, 3);
 }
 
 }  // namespace

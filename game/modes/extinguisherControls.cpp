@@ -125,8 +125,13 @@ void extinguisherControls::readNozzleButtons() {
 
 void extinguisherControls::fireProgress() {
     if (!fireBar) return;
+    // The fire stands still while the player cannot fight it: behind the instruction panel,
+    // which must be read and closed first, and under the level's panels (pause), which freeze
+    // the game. Otherwise a player who reads the panel or pauses comes back to a lost level.
+    const gameUIController* ui = gameUIController::instance.get();
+    const bool held = (instructionPanel && instructionPanel->activeInHierarchy()) || (ui && ui->anyPanelOpen());
     const float rate = fBar_IncBool ? -fBar_IncRate : fBar_reduceRate;
-    fireBar->setFillAmount(fireBar->fillAmount() + rate * constRate);
+    if (!held) fireBar->setFillAmount(fireBar->fillAmount() + rate * constRate);
     const float fill = fireBar->fillAmount();
     // Both are repeated every frame while they hold; the level controller takes the first.
     if (fill > kFailAbove && gameController::instance) gameController::instance->LevelFailed(failiures::timeFail);

@@ -214,6 +214,27 @@ TEST_F(FireKeysTest, TheKeysWaitForTheInstructionPanelAndAnEmptyNozzleRefusesThe
     EXPECT_EQ(errorSounds(), 1);
 }
 
+// Reading the instructions or pausing costs the player nothing: the fire waits for them.
+TEST_F(FireControlsTest, TheFireWaitsBehindTheInstructionPanelAndThePausePanel) {
+    play(0);
+    canvas().constRate = 0.001f;
+    GameObject& panel = GameObject::create("FireInstructions");
+    canvas().instructionPanel = &panel;
+    const float start = fire();
+    frames(60);
+    EXPECT_FLOAT_EQ(fire(), start) << "behind the instruction panel";
+    canvas().ButtonOkConfirm();
+    frames(10);
+    const float playing = fire();
+    EXPECT_GT(playing, start) << "closed: the fire grows";
+    ui().pauseButton();
+    frames(60);
+    EXPECT_FLOAT_EQ(fire(), playing) << "paused";
+    ui().resumeButton();
+    frames(10);
+    EXPECT_GT(fire(), playing) << "resumed: the fire grows again";
+}
+
 // The controls' own canvas is drawn over the level's panels: it steps aside while one is up.
 TEST_F(FireControlsTest, TheControlsHideUnderThePanelsAndWhenTheLevelIsOver) {
     play(0);
