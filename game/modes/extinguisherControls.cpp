@@ -131,7 +131,12 @@ void extinguisherControls::fireProgress() {
     const gameUIController* ui = gameUIController::instance.get();
     const bool held = (instructionPanel && instructionPanel->activeInHierarchy()) || (ui && ui->anyPanelOpen());
     const float rate = fBar_IncBool ? -fBar_IncRate : fBar_reduceRate;
-    if (!held) fireBar->setFillAmount(fireBar->fillAmount() + rate * constRate);
+    // The rates are tuned as steps of a 60 Hz frame. Taken as such on a phone that draws 30 frames
+    // a second, the fire would move half as fast while each nozzle still empties in its seconds:
+    // a slow device would lose levels a fast one wins. So a frame moves the bar by its share of
+    // 60 Hz steps; at 60 Hz that is one step, exactly as tuned.
+    const float steps = Time::deltaTime() / kTunedFrame;
+    if (!held) fireBar->setFillAmount(fireBar->fillAmount() + rate * constRate * steps);
     const float fill = fireBar->fillAmount();
     // Both are repeated every frame while they hold; the level controller takes the first.
     if (fill > kFailAbove && gameController::instance) gameController::instance->LevelFailed(failiures::timeFail);

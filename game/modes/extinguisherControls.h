@@ -25,6 +25,8 @@ class Image;
 
 class extinguisherControls : public Behaviour {
 public:
+    // The frame the fire rates are tuned for: one 60 Hz step.
+    static constexpr float kTunedFrame = static_cast<float>(1.0 / 60.0);
     static constexpr float kFailAbove = 0.98f;
     static constexpr float kPassAtOrBelow = 0.01f;
     static constexpr int kRefillStep = 2;

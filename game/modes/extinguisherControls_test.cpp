@@ -301,6 +301,24 @@ TEST_F(FireControlsTest, ReleasingOneOfTwoNozzlesKeepsTheFireShrinking) {
     EXPECT_NEAR(fire(), low + 10 * 1.f * 0.001f, 1e-4f) << "nobody sprays: the fire grows";
 }
 
+// A phone that draws 30 frames a second must fight the same fire as one that draws 60 or 120.
+TEST_F(FireControlsTest, TheFireMovesByTheSecondWhateverTheFrameRate) {
+    for (const int hz : {30, 60, 120}) {
+        SCOPED_TRACE(std::to_string(hz) + " frames a second");
+        play(0);
+        canvas().constRate = 0.001f;
+        image("FireBar").setFillAmount(0.5f);
+        for (int i = 0; i < hz; ++i) engine.tick(1.f / static_cast<float>(hz));
+        EXPECT_NEAR(fire(), 0.5f + 60 * canvas().fBar_reduceRate * 0.001f, 1e-4f) << "a second of growth";
+        canvas().sprayFuncDown(0);
+        engine.tick(1.f / static_cast<float>(hz));  // the press takes hold in this frame
+        const float before = fire();
+        for (int i = 0; i < hz; ++i) engine.tick(1.f / static_cast<float>(hz));
+        EXPECT_NEAR(fire(), before - 60 * canvas().fBar_IncRate * 0.001f, 1e-4f) << "a second of spraying";
+        canvas().sprayFuncUp(0);
+    }
+}
+
 struct BarCase {
     float fill;
     bool passed, failed;
