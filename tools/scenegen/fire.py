@@ -397,7 +397,7 @@ def cast():
                  "farClipPlane": 700},
                 {"type": "wallDetcZ", "distance": 12, "lineOfSightMask": city.SIGHT_MASK, "smooth": 8,
                  # Walking back towards the view beside a wall lifts it over the walker.
-                 "minDistance": 7, "maxLift": 40}])]),
+                 "minDistance": 4.5, "maxLift": 22}])]),
         obj("VehicleCamera", id="vehCam", active=False, components=[
             # Close behind the heading through the corners (city.CHASE).
             {"type": "VehicleCamera", "distance": 11, "height": 3, "Angle": 14, "yRotation": 0, "lineOfSightMask": city.SIGHT_MASK,
