@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,37 @@ void BM_QueryAfterMove(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
+// Short rays down onto a city of N still boxes (a wheel's or a water drop's), at points spread
+// over the whole city. The boxes settle into the broadphase's tree of still objects, which is
+// built whole when they came in: a ray visits the boxes round it, so its cost grows with
+// log N rather than with how the boxes happened to be added.
+void BM_ShortRaysAmongStillColliders(benchmark::State& state) {
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    for (int i = 0; i < n; ++i) {
+        GameObject& box = GameObject::create("Block" + std::to_string(i));
+        box.transform().setPosition({static_cast<float>(i % side) * 6.f, 0.f, static_cast<float>(i / side) * 6.f});
+        box.addComponent<BoxCollider>()->setSize({5.f, 1.f, 5.f});
+    }
+    for (int i = 0; i < 5; ++i) engine.tick(0.02f);  // settled
+    uint32_t seed = 12345u;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const float extent = static_cast<float>(side) * 6.f;
+    RaycastHit hit;
+    for (auto _ : state) {
+        const glm::vec3 from(static_cast<float>(next() % 10000u) * 1e-4f * extent, 1.5f,
+                             static_cast<float>(next() % 10000u) * 1e-4f * extent);
+        const bool found = Physics::raycast(from, {0.f, -1.f, 0.f}, hit, 1.5f);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ShortRaysAmongStillColliders)
+    ->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oLogN);
+
 BENCHMARK(BM_QueryAfterMove)
     ->ArgsProduct({{256, 1024, 4096}, {0, 1, 2}})
     ->ArgNames({"colliders", "moved"})
