@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/motion/Animator.h"
 #include "engine/motion/ParticleSystem.h"
 #include "engine/nav/NavBake.h"
 #include "engine/physics/BoxCollider.h"
@@ -264,6 +265,46 @@ BENCHMARK(BM_ShortRaysAmongStillColliders)
     ->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oLogN);
+
+// N walkers, each an animator among a handful of other components, none of which holds the IK
+// pass (the crowd's case): a frame's passes grow with N and take no count on any component.
+void BM_WalkersIkPass(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& walker = GameObject::create("Walker" + std::to_string(i));
+        walker.addComponent<Animator>();
+        for (int k = 0; k < 6; ++k) walker.addComponent<BoxCollider>()->setIsTrigger(true);
+    }
+    engine.tick(0.02f);
+    for (auto _ : state) engine.tick(1.f / 60.f);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WalkersIkPass)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+// N objects placed in world space under one parent each frame (a crowd under its group), the
+// parent still (arg 1 = 0) or moved before each frame's placing (1): the parent's inverse is
+// taken once per change of its pose, so a child costs the same for any N.
+void BM_PlaceUnderParent(benchmark::State& state) {
+    Engine engine;
+    GameObject& group = GameObject::create("Group");
+    group.transform().setLocalEulerAngles({0, 30, 0});
+    std::vector<Transform*> members;
+    for (int i = 0; i < state.range(0); ++i) members.push_back(&GameObject::create("M" + std::to_string(i), &group.transform()).transform());
+    const bool moveParent = state.range(1) != 0;
+    float t = 0.f;
+    for (auto _ : state) {
+        t += 0.01f;
+        if (moveParent) group.transform().setPosition({t, 0.f, 0.f});
+        for (size_t i = 0; i < members.size(); ++i) members[i]->setPosition({static_cast<float>(i), 0.f, t});
+        benchmark::DoNotOptimize(members.back()->position());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlaceUnderParent)
+    ->ArgsProduct({{16, 256, 4096}, {0, 1}})
+    ->ArgNames({"children", "parentMoves"})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_QueryAfterMove)
     ->ArgsProduct({{256, 1024, 4096}, {0, 1, 2}})
