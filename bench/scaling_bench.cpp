@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/motion/Animator.h"
 #include "engine/motion/ParticleSystem.h"
 #include "engine/nav/NavBake.h"
 #include "engine/physics/BoxCollider.h"
@@ -233,6 +235,77 @@ void BM_QueryAfterMove(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
+// Short rays down onto a city of N still boxes (a wheel's or a water drop's), at points spread
+// over the whole city. The boxes settle into the broadphase's tree of still objects, which is
+// built whole when they came in: a ray visits the boxes round it, so its cost grows with
+// log N rather than with how the boxes happened to be added.
+void BM_ShortRaysAmongStillColliders(benchmark::State& state) {
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    for (int i = 0; i < n; ++i) {
+        GameObject& box = GameObject::create("Block" + std::to_string(i));
+        box.transform().setPosition({static_cast<float>(i % side) * 6.f, 0.f, static_cast<float>(i / side) * 6.f});
+        box.addComponent<BoxCollider>()->setSize({5.f, 1.f, 5.f});
+    }
+    for (int i = 0; i < 5; ++i) engine.tick(0.02f);  // settled
+    uint32_t seed = 12345u;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const float extent = static_cast<float>(side) * 6.f;
+    RaycastHit hit;
+    for (auto _ : state) {
+        const glm::vec3 from(static_cast<float>(next() % 10000u) * 1e-4f * extent, 1.5f,
+                             static_cast<float>(next() % 10000u) * 1e-4f * extent);
+        const bool found = Physics::raycast(from, {0.f, -1.f, 0.f}, hit, 1.5f);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ShortRaysAmongStillColliders)
+    ->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oLogN);
+
+// N walkers, each an animator among a handful of other components, none of which holds the IK
+// pass (the crowd's case): a frame's passes grow with N and take no count on any component.
+void BM_WalkersIkPass(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& walker = GameObject::create("Walker" + std::to_string(i));
+        walker.addComponent<Animator>();
+        for (int k = 0; k < 6; ++k) walker.addComponent<BoxCollider>()->setIsTrigger(true);
+    }
+    engine.tick(0.02f);
+    for (auto _ : state) engine.tick(1.f / 60.f);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WalkersIkPass)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+// N objects placed in world space under one parent each frame (a crowd under its group), the
+// parent still (arg 1 = 0) or moved before each frame's placing (1): the parent's inverse is
+// taken once per change of its pose, so a child costs the same for any N.
+void BM_PlaceUnderParent(benchmark::State& state) {
+    Engine engine;
+    GameObject& group = GameObject::create("Group");
+    group.transform().setLocalEulerAngles({0, 30, 0});
+    std::vector<Transform*> members;
+    for (int i = 0; i < state.range(0); ++i) members.push_back(&GameObject::create("M" + std::to_string(i), &group.transform()).transform());
+    const bool moveParent = state.range(1) != 0;
+    float t = 0.f;
+    for (auto _ : state) {
+        t += 0.01f;
+        if (moveParent) group.transform().setPosition({t, 0.f, 0.f});
+        for (size_t i = 0; i < members.size(); ++i) members[i]->setPosition({static_cast<float>(i), 0.f, t});
+        benchmark::DoNotOptimize(members.back()->position());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlaceUnderParent)
+    ->ArgsProduct({{16, 256, 4096}, {0, 1}})
+    ->ArgNames({"children", "parentMoves"})
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_QueryAfterMove)
     ->ArgsProduct({{256, 1024, 4096}, {0, 1, 2}})
     ->ArgNames({"colliders", "moved"})

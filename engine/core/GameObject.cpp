@@ -64,6 +64,7 @@ Component& GameObject::attachComponent(std::unique_ptr<Component> c, const TypeI
     c->type_ = &type;
     c->shareNameWith(*this);
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     Engine::current().lifecycle().componentAttached(ref);
     return ref;
 }

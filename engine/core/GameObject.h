@@ -1,5 +1,6 @@
 #pragma once
 // An object in a scene: name, tag, layer, active flag, a Transform and components.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +98,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Counts the changes to components(): equal counts mean the very same list of components.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     Component* getComponentByTypeName(std::string_view typeName) const;
 
     // Calls `method` on every component of this object whose reflection table has it. An
@@ -171,6 +174,7 @@ private:
     bool activeInHierarchy_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsVersion_ = 0;
     Scene* scene_ = nullptr;
     size_t sceneIndex_ = 0;  // position in the scene's object list
 };

@@ -360,6 +360,7 @@ void Lifecycle::teardownComponent(Component& c) {
     if (it == list.end()) return;
     std::unique_ptr<Component> dying = std::move(*it);
     list.erase(it);
+    ++go.componentsVersion_;
 }
 
 void Lifecycle::noteScene(Scene& s) {

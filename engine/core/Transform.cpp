@@ -110,7 +110,16 @@ glm::mat4 Transform::localToWorldMatrix() const {
     updateWorld();
     return world_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+// Kept until the world matrix changes: children placed in world space one after another under
+// a parent that stays put (a crowd under its group, a car's parts) ask for it each time.
+glm::mat4 Transform::worldToLocalMatrix() const {
+    updateWorld();
+    if (inverseVersion_ != version_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseVersion_ = version_;
+    }
+    return worldInverse_;
+}
 
 glm::vec3 Transform::transformPoint(glm::vec3 p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f)); }
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 p) const {

@@ -110,6 +110,8 @@ private:
     mutable uint64_t version_ = 1;
     mutable glm::mat4 world_{1.f};
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable uint64_t inverseVersion_ = 0;  // the version worldInverse_ was taken at
+    mutable glm::mat4 worldInverse_{1.f};
 };
 
 namespace math {

@@ -87,6 +87,41 @@ TEST(TransformMath, LookRotationPointsForwardAlongTheView) {
 
 using TransformTest = EngineTest;
 
+// The world-to-local matrix is kept between changes: every way the world pose can change (its
+// own move, turn or scale, a move of an ancestor, a new parent) gives a fresh one, and children
+// placed in world space one after another under the same parent all land where they are put.
+TEST_F(TransformTest, WorldToLocalFollowsEveryChangeOfTheWorldPose) {
+    GameObject& top = GameObject::create("Top");
+    GameObject& group = GameObject::create("Group", &top.transform());
+    GameObject& other = GameObject::create("Other");
+    other.transform().setPosition({-5, 0, 2});
+    std::vector<Transform*> members;
+    for (int i = 0; i < 3; ++i) members.push_back(&GameObject::create("M" + std::to_string(i), &group.transform()).transform());
+    Transform& g = group.transform();
+    const auto placeAll = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (size_t i = 0; i < members.size(); ++i) {
+            const glm::vec3 at(static_cast<float>(i) * 2.f, 1.f, 3.f);
+            members[i]->setPosition(at);
+            expectNear(members[i]->position(), at);
+            expectNear(g.inverseTransformPoint(g.transformPoint({1, 2, 3})), {1, 2, 3});
+        }
+    };
+    placeAll("at rest");
+    g.setLocalPosition({4, 0, 0});
+    placeAll("group moved");
+    g.setLocalEulerAngles({0, 90, 0});
+    placeAll("group turned");
+    g.setLocalScale({2, 2, 2});
+    placeAll("group scaled");
+    top.transform().setPosition({0, 7, 0});
+    placeAll("its parent moved");
+    g.setParent(&other.transform(), false);
+    placeAll("put under another parent");
+    expectNear(g.inverseTransformPoint(g.position()), {0, 0, 0});
+    expectNear(g.inverseTransformPoint(g.position() + g.right() * 2.f), {1, 0, 0});  // scaled by 2
+}
+
 TEST_F(TransformTest, ChildFollowsItsParent) {
     Transform& parent = GameObject::create("P").transform();
     Transform& child = GameObject::create("C", &parent).transform();

@@ -166,13 +166,18 @@ void Animator::advance(float dt) {
     // Each frame's pass starts from no goals; the components set what they want held.
     for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0.f;
     lookAtWeight_ = 0.f;
-    // Components may be added or removed by a handler: walk a copy of the list of Refs (kept
-    // from frame to frame, so the copy makes nothing new).
-    ikReceivers_.clear();
-    for (const auto& c : gameObject().components()) ikReceivers_.emplace_back(c.get());
+    // Components may be added or removed by a handler: walk a list of Refs taken before the
+    // first call. It is taken again only when the object's components changed since the last
+    // frame: until then the kept Refs are the ones a fresh copy would hold (a removed
+    // component's Ref reads null either way), without a count taken and dropped on each.
+    const GameObject& go = gameObject();
+    if (ikReceiversAt_ != go.componentsVersion() || ikReceivers_.size() != go.components().size()) {
+        ikReceivers_.clear();
+        for (const auto& c : go.components()) ikReceivers_.emplace_back(c.get());
+        ikReceiversAt_ = go.componentsVersion();
+    }
     for (const Ref<Component>& c : ikReceivers_)
-        if (c && c->enabledFlag()) c->onAnimatorIK(0);
-    ikReceivers_.clear();
+        if (Component* r = c.get(); r && r->enabledFlag()) r->onAnimatorIK(0);
 }
 
 void Animator::snapshot(json::Value& out) const { out.set("animatorState", json::Value(current_)); }

@@ -96,7 +96,8 @@ private:
     std::vector<glm::quat> givenForward_, givenBack_;  // what the last swing set
     float swungDegrees_ = std::numeric_limits<float>::quiet_NaN();
     float* groundSpeed_ = nullptr;  // the "groundSpeed" entry of floats_
-    std::vector<Ref<Component>> ikReceivers_;
+    std::vector<Ref<Component>> ikReceivers_;  // the object's components when last taken
+    uint64_t ikReceiversAt_ = ~0ull;             // their GameObject::componentsVersion() then
 
     bool enrolled_ = false;
     std::string current_;

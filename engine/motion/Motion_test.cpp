@@ -188,6 +188,59 @@ TEST_F(MotionTest, AnimatorStatesParametersHeadBoneAndIkPass) {
     EXPECT_FLOAT_EQ(a->ikGoal(AvatarIKGoal::RightHand).positionWeight, 0.f) << "goals reset every pass";
 }
 
+// Adds a probe to its object from inside the IK pass (once), or destroys a given one there.
+class IkGrower : public Behaviour {
+public:
+    int passes = 0;
+    bool grow = false;
+    IkProbe* grown = nullptr;
+    Component* victim = nullptr;
+    void onAnimatorIK(int) override {
+        ++passes;
+        if (grow && !grown) grown = gameObject().addComponent<IkProbe>();
+        if (victim) {
+            GameObject::destroyImmediate(*victim);
+            victim = nullptr;
+        }
+    }
+};
+
+// The pass keeps its list of receivers from frame to frame: components added or removed
+// between frames or by a receiver in the middle of a pass are heard (or no longer heard) as
+// if the list were taken afresh each frame.
+TEST_F(MotionTest, AnimatorIkPassFollowsComponentsAddedAndRemoved) {
+    GameObject& walker = GameObject::create("Walker");
+    walker.addComponent<Animator>();
+    auto* grower = walker.addComponent<IkGrower>();
+    frames(2, kFrame);
+    EXPECT_EQ(grower->passes, 2);
+
+    auto* late = walker.addComponent<IkProbe>();  // between frames
+    frame(kFrame);
+    EXPECT_EQ(late->passes, 1);
+    EXPECT_EQ(grower->passes, 3);
+
+    grower->grow = true;  // added in the pass: heard from the next frame on
+    frame(kFrame);
+    ASSERT_NE(grower->grown, nullptr);
+    EXPECT_EQ(grower->grown->passes, 0);
+    frame(kFrame);
+    EXPECT_EQ(grower->grown->passes, 1);
+    EXPECT_EQ(late->passes, 3);
+
+    grower->victim = late;  // removed in the pass, after the grower: never heard again
+    frames(2, kFrame);
+    EXPECT_EQ(walker.getComponents<IkProbe>().size(), 1u);
+    EXPECT_EQ(grower->grown->passes, 3);
+    EXPECT_EQ(grower->passes, 7);
+
+    GameObject::destroyImmediate(*grower->grown);  // removed between frames
+    const int before = grower->passes;
+    frames(2, kFrame);
+    EXPECT_EQ(grower->passes, before + 2);
+    EXPECT_TRUE(walker.getComponents<IkProbe>().empty());
+}
+
 // A person of parts: legs and arms hanging from joints, swung by the animator's walk cycle.
 struct Walker {
     GameObject* root;

@@ -517,6 +517,19 @@ void PhysicsWorld::pullTransforms() {
     }
 }
 
+void PhysicsWorld::rebuildStillTree() {
+    // Bullet moves a leaf that stayed put for a couple of steps into its tree of still
+    // objects (the city's colliders, parked bodies, walkers standing) and then improves that
+    // tree a little at each step, one leaf re-inserted at a time. Built that way, its boxes
+    // overlap widely and every ray or moved leaf visits many of them. A tree split top-down
+    // along the longest axis costs a pass over its leaves and is built only when leaves came
+    // in since the last build (Bullet's count of the leaves it still meant to improve).
+    if (broadphase_.m_fixedleft <= 0) return;
+    broadphase_.m_sets[1].optimizeTopDown();
+    broadphase_.m_fixedleft = 0;
+    ++stillTreeBuilds_;
+}
+
 void PhysicsWorld::moveCharacter(CharacterController& cc) {
     PhysicsBody* body = cc.body_;
     if (!body || body->kind != BodyKind::Character) return;
@@ -527,6 +540,7 @@ void PhysicsWorld::moveCharacter(CharacterController& cc) {
 void PhysicsWorld::step(float dt) {
     pushTransforms();
     world_.stepSimulation(dt, 0, dt);
+    rebuildStillTree();
     pullTransforms();
     ++stepCount_;
     std::vector<Event> events;

@@ -106,6 +106,8 @@ public:
     bool layersIgnored(int a, int b) const { return (ignored_[a & 31] >> (b & 31)) & 1u; }
     bool mayTouch(const PhysicsBody& a, const PhysicsBody& b) const;
     uint64_t stepCount() const { return stepCount_; }
+    // How often the broadphase's tree of still objects was rebuilt whole (after leaves came in).
+    uint64_t stillTreeBuilds() const { return stillTreeBuilds_; }
 
     // Counts every change a query could see among the solid objects that only code moves
     // (static colliders placed, moved or removed, anything added or removed). Bodies the
@@ -159,6 +161,7 @@ private:
     void collectContacts(std::vector<Event>& events);
     void deliver(const Event& e);
     void endPairsOf(const Collider& c);
+    void rebuildStillTree();
 
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_{&config_};
@@ -170,6 +173,7 @@ private:
     std::unordered_map<PairKey, Pair, PairHash> pairs_;
     uint32_t ignored_[32] = {};
     uint64_t stepCount_ = 0;
+    uint64_t stillTreeBuilds_ = 0;
     uint64_t solidsVersion_ = 0;
     std::vector<const PhysicsBody*> movers_;  // the Rigid and Character bodies
     // The movers' broadphase leaves, read once for the many rays of a step: valid while no

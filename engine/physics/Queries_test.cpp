@@ -2,7 +2,9 @@
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTesting.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace cf {
 namespace {
@@ -46,6 +48,42 @@ TEST_F(QueriesTest, RaycastReportsTheNearestColliderOnTheMaskedLayers) {
     }
     EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 4.f, Physics::kAllLayers, QueryTriggers::Ignore));
     EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 0}));  // no direction: nothing, no crash
+}
+
+// Colliders that stay put end up in the broadphase's tree of still objects, which is rebuilt
+// whole when some came in. Rays find the same colliders before and after the rebuilds, and a
+// collider that moved away and settled again is found where it is now, not where it was.
+TEST_F(QueriesTest, RaysFindStillCollidersAfterTheirTreeIsRebuilt) {
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 40; ++i)
+        boxes.push_back(&makeBox("Box" + std::to_string(i), {static_cast<float>(i % 8) * 3.f, 0.f, static_cast<float>(i / 8) * 3.f}));
+    const auto downOnto = [](glm::vec3 at) {
+        RaycastHit hit;
+        const bool found = Physics::raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, hit, 10.f);
+        return found ? hit.gameObject() : nullptr;
+    };
+    const auto allFound = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (GameObject* b : boxes) EXPECT_EQ(downOnto(b->transform().position()), b) << b->name();
+    };
+    allFound("just placed");
+    const uint64_t before = PhysicsSystem::get().world().stillTreeBuilds();
+    frames(5, 0.02f);
+    EXPECT_GT(PhysicsSystem::get().world().stillTreeBuilds(), before) << "the settled colliders were gathered";
+    allFound("settled");
+
+    GameObject& moved = *boxes[13];
+    const glm::vec3 was = moved.transform().position();
+    moved.transform().setPosition({40.f, 0.f, 40.f});
+    frame(0.02f);
+    EXPECT_EQ(downOnto(was), nullptr);
+    const uint64_t settledOnce = PhysicsSystem::get().world().stillTreeBuilds();
+    frames(5, 0.02f);
+    EXPECT_GT(PhysicsSystem::get().world().stillTreeBuilds(), settledOnce) << "the moved collider settled again";
+    EXPECT_EQ(downOnto(was), nullptr);
+    allFound("one moved and settled");
+    frames(5, 0.02f);
+    EXPECT_EQ(PhysicsSystem::get().world().stillTreeBuilds(), settledOnce + 1) << "nothing new: no rebuild";
 }
 
 TEST_F(QueriesTest, RaycastAllListsEveryHitNearestFirst) {
