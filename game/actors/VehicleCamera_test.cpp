@@ -287,7 +287,7 @@ TEST_F(FollowCameraTest, TheChaseViewStopsShortOfATreeCrownButNotOfOneItStartsIn
     const glm::vec3 centre{0.f, 2.5f, -4.7f};
     constexpr float kRadius = 1.8f;
     auto* stops = GameObject::create("ViewStops").addComponent<viewStops>();
-    stops->balls = {glm::vec4(centre, kRadius)};
+    stops->setBalls({glm::vec4(centre, kRadius)});
     Transform& car = vehicle(0);
     VehicleCamera& cam = camera(car, 0);
     struct Sight {
@@ -306,7 +306,7 @@ TEST_F(FollowCameraTest, TheChaseViewStopsShortOfATreeCrownButNotOfOneItStartsIn
     // Under the tree (the anchor inside the crown) the view is not stopped at once: it goes on
     // out behind, as it does before a wall the anchor stands in.
     cam.lineOfSightMask = 1 | 1 << follow::kViewStopLayer;
-    stops->balls = {glm::vec4(car.position() + glm::vec3(0.f, 1.f, 0.f), kRadius)};
+    stops->setBalls({glm::vec4(car.position() + glm::vec3(0.f, 1.f, 0.f), kRadius)});
     ticks(2);
     EXPECT_NEAR(glm::distance(pos(cam), car.position() + glm::vec3(0, 1, 0)), 5.f, 1e-3f);
 }

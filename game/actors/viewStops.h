@@ -3,6 +3,8 @@
 // (centre x, y, z and radius) the scene lists. They are no colliders, so nothing drives, walks or
 // sprays into them and the physics queries never see them; a line of sight whose mask holds
 // follow::kViewStopLayer stops at them (followMath.h).
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -20,7 +22,11 @@ class viewStops : public Behaviour {
 public:
     static inline SceneSingleton<viewStops> instance;
 
+    // Scene data; a list set after the scene has loaded goes in through setBalls, which files the
+    // balls by ground cell again.
     std::vector<glm::vec4> balls;
+
+    void setBalls(std::vector<glm::vec4> list);
 
     void awake() override;
     void onDestroy() override;
@@ -31,6 +37,14 @@ public:
     float reach(glm::vec3 from, glm::vec3 direction, float distance) const;
 
     static void reflect(Reflector<viewStops>& r);
+
+private:
+    // The balls by square ground cell: a camera's short ray tests the few crowns near it, not the
+    // city's hundreds. A ball is filed in every cell its ground square touches.
+    static constexpr float kCell = 16.f;
+    void file();
+    static std::int64_t cellKey(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;
 };
 
 }  // namespace cf
