@@ -68,21 +68,22 @@ void miniMap::build() {
 void miniMap::buildPicture(const routeGuide& g, float) {
     const int n = kPicturePixels;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
+    // The clear pixels keep the road's colour, so the filtered edge does not darken.
+    const std::uint8_t r = byte(roadColor.r), gr = byte(roadColor.g), b = byte(roadColor.b), a = byte(roadColor.a);
     for (std::size_t k = 0; k < rgba.size(); k += 4) {
-        // The clear pixels keep the road's colour, so the filtered edge does not darken.
-        rgba[k] = byte(roadColor.r);
-        rgba[k + 1] = byte(roadColor.g);
-        rgba[k + 2] = byte(roadColor.b);
+        rgba[k] = r;
+        rgba[k + 1] = gr;
+        rgba[k + 2] = b;
     }
     const glm::vec2 size = worldMax_ - worldMin_;
-    for (const RoadBox& b : g.roads().boxes()) {
-        const glm::vec2 lo = (b.centre - b.extent / 2.f - worldMin_) / size * float(n);
-        const glm::vec2 hi = (b.centre + b.extent / 2.f - worldMin_) / size * float(n);
+    for (const RoadBox& box : g.roads().boxes()) {
+        const glm::vec2 lo = (box.centre - box.extent / 2.f - worldMin_) / size * float(n);
+        const glm::vec2 hi = (box.centre + box.extent / 2.f - worldMin_) / size * float(n);
         const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)), 1, n - 2), x1 = std::clamp(static_cast<int>(std::ceil(hi.x)), 1, n - 1);
         const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)), 1, n - 2), y1 = std::clamp(static_cast<int>(std::ceil(hi.y)), 1, n - 1);
         for (int y = y0; y < y1; ++y) {
             const int row = n - 1 - y;  // rows run from the top (north)
-            for (int x = x0; x < x1; ++x) rgba[(static_cast<std::size_t>(row) * n + x) * 4 + 3] = byte(roadColor.a);
+            for (int x = x0; x < x1; ++x) rgba[(static_cast<std::size_t>(row) * n + x) * 4 + 3] = a;
         }
     }
     roadSprite_ = Sprite::fromPixels("minimap roads", n, n, std::move(rgba));
