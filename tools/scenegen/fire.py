@@ -607,8 +607,10 @@ def fire_scene():
             ui_rect((0.5, 0.5), (0, 40), (760, 360)), {"type": "Image", "color": [0.05, 0.05, 0.08, 0.85]}],
             children=[obj("InstructionText", components=[ui_rect((0.5, 0.5), (0, 60), (700, 200)), {
                 "type": "Text", "fontSize": 30, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
-                "text": "Hold SPRAY to fight the fire. An empty extinguisher needs REFILL taps. Push the fire bar right down."}]),
-                obj("FireOK", components=[ui_rect((0.5, 0.5), (0, -110), (260, 90)), {"type": "Image", "color": [0.1, 0.65, 0.25, 1]},
+                "text": "Hold SPRAY (keys: Space, Shift) to fight the fire. An empty extinguisher needs REFILL taps (U, I). "
+                        "Push the fire bar right down."}]),
+                # The same rounded green button as the mission panel's OK.
+                obj("FireOK", components=[ui_rect((0.5, 0.5), (0, -110), (260, 90)), {"type": "Image", "sprite": "sprites/button_green.png"},
                                           {"type": "Button", "onClick": [
                                               {"target": "fireScene", "component": "fireExtgCanvas", "method": "ButtonOkConfirm"}]}],
                     children=[label("OK", 34)])])]))
