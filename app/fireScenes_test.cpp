@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
@@ -336,6 +337,42 @@ TEST_P(VehicleWheels, RollWithTheVehiclePackagesWheels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CityVehicles, VehicleWheels, ::testing::Values("FireEngine", "ChiefCar"));
+
+// Two buildings of a block stand 4 to 10 m apart: room for an engine's nose, not to turn round.
+// Every such gap is closed where it meets the pavement, at bumper height.
+TEST_F(FireScenes, NoAlleyBetweenTwoBuildingsLetsAVehicleIn) {
+    load(1);
+    int gaps = 0;
+    for (Transform* blockAt : obj("Blocks").transform().children()) {
+        const GameObject* block = &blockAt->gameObject();
+        std::vector<const Transform*> houses;
+        for (Transform* part : block->transform().children())
+            if (part->gameObject().name().size() == 10 && part->gameObject().name().starts_with("Building"))
+                houses.push_back(part);
+        for (const Transform* a : houses)
+            for (const Transform* b : houses) {
+                const glm::vec3 pa = a->position(), pb = b->position(), sa = a->localScale(), sb = b->localScale();
+                // b east of a in the same row: the gap runs north-south between them.
+                if (pb.x <= pa.x || std::abs(pb.z - pa.z) > 1.f) continue;
+                const float lo = pa.x + sa.x / 2, hi = pb.x - sb.x / 2;
+                const float front = std::min(pa.z - sa.z / 2, pb.z - sb.z / 2), back = std::max(pa.z + sa.z / 2, pb.z + sb.z / 2);
+                // From the pavement on the side away from the block's middle, into the gap.
+                const bool south = pa.z < block->transform().position().z;
+                const glm::vec3 from{(lo + hi) / 2, 0.8f, south ? front - 1.f : back + 1.f};
+                const glm::vec3 into{0.f, 0.f, south ? 1.f : -1.f};
+                RaycastHit hit;
+                ++gaps;
+                // The hedge stands at the shallower building's front: the deeper one's leaves a nook.
+                const float nook = south ? std::max(pa.z - sa.z / 2, pb.z - sb.z / 2) - front
+                                         : back - std::min(pa.z + sa.z / 2, pb.z + sb.z / 2);
+                EXPECT_TRUE(Physics::raycast(from, into, hit, 12.f, ~0, QueryTriggers::Ignore) &&
+                            hit.distance < 1.f + nook + 0.1f)
+                    << block->name() << ": the alley between " << a->gameObject().name() << " and " << b->gameObject().name()
+                    << " at x " << from.x << " is open";
+            }
+    }
+    EXPECT_GT(gaps, 40) << "the city's blocks should have many neighbouring buildings";
+}
 
 // Degrees a limb is turned from hanging straight.
 float swungBy(const Transform& limb) {

@@ -116,8 +116,38 @@ def _park(name, centre, rng):
         obj("Lawn", scale=(24, 0.04, 24), components=[renderer(MATERIALS["grass"])])] + trees)
 
 
+# The gap between two neighbouring buildings of a block (4 to 10 m) is a hedge: an engine that
+# nosed into such an alley could neither turn nor see out, and the player lost the level there.
+HEDGE_HEIGHT = 1.3
+
+
+def _hedges(footprints):
+    """Hedges filling the gaps between the block's neighbouring buildings, where both face it."""
+    hedges = []
+    for (a0, b0), (a1, b1), along_x in (((0, 0), (1, 0), True), ((0, 1), (1, 1), True),
+                                        ((0, 0), (0, 1), False), ((1, 0), (1, 1), False)):
+        if (a0, b0) not in footprints or (a1, b1) not in footprints:
+            continue
+        x0, z0, w0, d0 = footprints[(a0, b0)]
+        x1, z1, w1, d1 = footprints[(a1, b1)]
+        if along_x:  # the buildings side by side along x: the gap runs along z
+            lo, hi = x0 + w0 / 2, x1 - w1 / 2
+            near, far = max(z0 - d0 / 2, z1 - d1 / 2), min(z0 + d0 / 2, z1 + d1 / 2)
+            centre, size = ((lo + hi) / 2, (near + far) / 2), (hi - lo, far - near)
+        else:
+            lo, hi = z0 + d0 / 2, z1 - d1 / 2
+            near, far = max(x0 - w0 / 2, x1 - w1 / 2), min(x0 + w0 / 2, x1 + w1 / 2)
+            centre, size = ((near + far) / 2, (lo + hi) / 2), (far - near, hi - lo)
+        if size[0] <= 0 or size[1] <= 0:
+            continue
+        hedges.append(obj("Hedge%d%d%d%d" % (a0, b0, a1, b1), position=(centre[0], HEDGE_HEIGHT / 2, centre[1]),
+                          scale=(size[0], HEDGE_HEIGHT, size[1]), components=[box(), renderer(TREE)]))
+    return hedges
+
+
 def _blocks(rng, reserved):
     blocks = []
+    footprints = {}
     for i in range(STREETS - 1):
         for j in range(STREETS - 1):
             cx, cz = street(i) + PITCH / 2, street(j) + PITCH / 2
@@ -136,6 +166,9 @@ def _blocks(rng, reserved):
                     w, d = rng.choice([18, 20, 22, 24]), rng.choice([18, 20, 22, 24])
                     h = rng.choice([8, 10, 14, 18, 24, 30, 40])
                     parts.append(building("Building%d%d" % (a, b), local, (w, d), h, rng.choice(FACADES)))
+                    footprints[(a, b)] = (local[0], local[2], w, d)
+            parts.extend(_hedges(footprints))
+            footprints.clear()
             blocks.append(block)
     return obj("Blocks", children=blocks)
 
