@@ -107,15 +107,8 @@ void VehicleCamera::followChase() {
         const float lag = follow::deltaAngle(heading, yaw);
         if (std::abs(lag) > maxLag) yaw = heading + std::copysign(maxLag, lag);
     }
-    // Up at once when a wall comes behind (pulled in, it would look into the engine's roof), down
-    // again gently once the way is clear.
-    const float wantedPitch = pitchToSeeOver(yaw);
-    if (wantedPitch >= pitch_) {
-        pitch_ = wantedPitch;
-        pitchVelocity_ = 0.f;
-    } else {
-        pitch_ = follow::smoothDamp(pitch_, wantedPitch, pitchVelocity_, pitchSmooth, dt);
-    }
+    // Up at once when a wall comes behind (pulled in, it would look into the engine's roof).
+    pitch_ = follow::riseAtOnce(pitch_, pitchToSeeOver(yaw), pitchVelocity_, pitchSmooth, dt);
     placeBehind(yaw, pitch_);
 }
 
@@ -152,29 +145,34 @@ float VehicleCamera::wantedYaw() {
     return yaw;
 }
 
+// Where the camera looks back from at this pitch and yaw: the way placeBehind works it out, to
+// the bit, so a probe's answer can serve the placement.
+glm::vec3 VehicleCamera::backAt(float pitch, float yaw) const {
+    return glm::normalize(math::fromEuler({pitch, yaw, 0.f})) * glm::vec3(0.f, 0.f, -1.f);
+}
+
 // The lowest pitch, from `Angle` up to `maxPitch` in steps, at which the view reaches
 // `minDistance` behind the vehicle; where none does, the one that reaches farthest.
-float VehicleCamera::pitchToSeeOver(float yaw) const {
+float VehicleCamera::pitchToSeeOver(float yaw) {
+    seen_.reach = -1.f;
     if (minDistance <= 0.f || lineOfSightMask == 0 || !target) return Angle;
     const glm::vec3 anchor = target->position() + glm::vec3(0.f, height, 0.f);
-    const float wanted = std::min(minDistance, distance);
-    constexpr float kStep = 8.f;
-    float best = Angle, bestReach = -1.f;
-    for (float p = Angle;; p = std::min(p + kStep, maxPitch)) {
-        const glm::vec3 back = math::fromEuler({p, yaw, 0.f}) * glm::vec3(0.f, 0.f, -1.f);
-        const float reach = follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance);
-        if (reach >= wanted - 1e-3f) return p;
-        if (reach > bestReach + 0.25f) best = p, bestReach = reach;
-        if (p >= maxPitch) break;
-    }
-    return best;
+    float reach = -1.f;
+    const float pitch = follow::leastTilt(
+        Angle, maxPitch, std::min(minDistance, distance),
+        [&](float p) { return follow::lineOfSight(anchor, backAt(p, yaw), distance, lineOfSightMask, clearance); }, reach);
+    seen_ = {anchor, backAt(pitch, yaw), reach};
+    return pitch;
 }
 
 void VehicleCamera::placeBehind(float yaw, float pitch) {
     transform().setEulerAngles({pitch, yaw, 0.f});
     const glm::vec3 anchor = target->position() + glm::vec3(0.f, height, 0.f);
     const glm::vec3 back = transform().rotation() * glm::vec3(0.f, 0.f, -1.f);
-    transform().setPosition(anchor + back * follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance));
+    const float reach = seen_.covers(anchor, back) ? seen_.reach
+                                                   : follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance);
+    seen_.reach = -1.f;  // good for this frame only
+    transform().setPosition(anchor + back * reach);
 }
 
 void VehicleCamera::reflect(Reflector<VehicleCamera>& r) {

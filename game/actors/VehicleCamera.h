@@ -14,6 +14,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/actors/followMath.h"
 
 namespace cf {
 
@@ -68,13 +69,15 @@ private:
     void followChase();
     void placeBehind(float yaw, float pitch);
     float wantedYaw();
-    float pitchToSeeOver(float yaw) const;
+    float pitchToSeeOver(float yaw);
+    glm::vec3 backAt(float pitch, float yaw) const;
     void notePose();
 
     float yVelocity = 0.f;
     float xVelocity = 0.f;
     float pitch_ = 0.f;
     float pitchVelocity_ = 0.f;
+    follow::Sight seen_;          // what the pitch probe saw along the pitch it chose
     bool posed_ = false;          // whether the vehicle's last pose below is known
     glm::vec3 lastAt_{0.f};
     float lastYaw_ = 0.f;

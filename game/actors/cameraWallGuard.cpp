@@ -21,40 +21,37 @@ namespace {
 glm::quat lifted(glm::quat base, float degrees) { return base * glm::angleAxis(glm::radians(degrees), glm::vec3(1.f, 0.f, 0.f)); }
 }  // namespace
 
+// Where the view looks back from at this lift: the way the transform works out its turn under
+// the parent, to the bit, so a probe's answer can serve the placement.
+glm::vec3 cameraWallGuard::backAt(float lift) const {
+    return glm::normalize(target->rotation() * glm::normalize(lifted(baseLocal_, lift))) * glm::vec3(0.f, 0.f, -1.f);
+}
+
 // The least lift, in steps, at which the view reaches `minDistance`; the farthest-reaching one
 // where none does.
-float cameraWallGuard::liftToSeeOver() const {
+float cameraWallGuard::liftToSeeOver() {
+    seen_.reach = -1.f;
     if (minDistance <= 0.f || lineOfSightMask == 0) return 0.f;
     const glm::vec3 anchor = target->position();
-    const glm::quat parentTurn = target->rotation();
-    const float wanted = std::min(minDistance, distance);
-    constexpr float kStep = 8.f;
-    float best = 0.f, bestReach = -1.f;
-    for (float l = 0.f;; l = std::min(l + kStep, maxLift)) {
-        const glm::vec3 back = parentTurn * lifted(baseLocal_, l) * glm::vec3(0.f, 0.f, -1.f);
-        const float reach = follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance);
-        if (reach >= wanted - 1e-3f) return l;
-        if (reach > bestReach + 0.25f) best = l, bestReach = reach;
-        if (l >= maxLift) break;
-    }
-    return best;
+    float reach = -1.f;
+    const float lift = follow::leastTilt(
+        0.f, maxLift, std::min(minDistance, distance),
+        [&](float l) { return follow::lineOfSight(anchor, backAt(l), distance, lineOfSightMask, clearance); }, reach);
+    seen_ = {anchor, backAt(lift), reach};
+    return lift;
 }
 
 void cameraWallGuard::lateUpdate() {
     if (!target) return;
     if (minDistance > 0.f) {
-        const float wantedLift = liftToSeeOver();
-        if (wantedLift >= lift_) {
-            lift_ = wantedLift;
-            liftVelocity_ = 0.f;
-        } else {
-            lift_ = follow::smoothDamp(lift_, wantedLift, liftVelocity_, liftSmooth, Time::deltaTime());
-        }
+        lift_ = follow::riseAtOnce(lift_, liftToSeeOver(), liftVelocity_, liftSmooth, Time::deltaTime());
         transform().setLocalRotation(lifted(baseLocal_, lift_));
     }
     const glm::vec3 anchor = target->position();
     const glm::vec3 back = transform().rotation() * glm::vec3(0.f, 0.f, -1.f);
-    const float reach = follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance);
+    const float reach = seen_.covers(anchor, back) ? seen_.reach
+                                                   : follow::lineOfSight(anchor, back, distance, lineOfSightMask, clearance);
+    seen_.reach = -1.f;  // good for this frame only
     const glm::vec3 wanted = anchor + back * reach;
     const glm::vec3 eased = glm::mix(transform().position(), wanted, std::clamp(smooth * Time::deltaTime(), 0.f, 1.f));
     transform().setPosition(glm::distance(eased, anchor) > reach ? wanted : eased);

@@ -11,6 +11,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/actors/followMath.h"
 
 namespace cf {
 
@@ -38,12 +39,14 @@ public:
     static void reflect(Reflector<cameraWallGuard>& r);
 
 private:
-    float liftToSeeOver() const;
+    float liftToSeeOver();
+    glm::vec3 backAt(float lift) const;
 
     Ref<Transform> target;
     glm::quat baseLocal_{1.f, 0.f, 0.f, 0.f};  // the local turn it was given, before any lift
     float lift_ = 0.f;
     float liftVelocity_ = 0.f;
+    follow::Sight seen_;  // what the lift probe saw along the lift it chose
 };
 
 }  // namespace cf

@@ -1,6 +1,8 @@
 #pragma once
 // The small bits of camera and swing maths the actors share: angle smoothing the way the
 // level designers tuned it (degrees, shortest way round), vector slerp and the line of sight.
+#include <algorithm>
+
 #include <glm/vec3.hpp>
 
 namespace cf::follow {
@@ -26,5 +28,43 @@ constexpr int kViewStopLayer = 10;
 // so a camera put at the answer keeps that far from every face instead of touching it (its near
 // plane would cut into the wall).
 float lineOfSight(glm::vec3 anchor, glm::vec3 direction, float distance, int mask, float clearance = 0.f);
+
+// A line of sight cast already this frame, so that placing the camera along the direction a
+// probe chose does not cast it again.
+struct Sight {
+    glm::vec3 anchor{0.f}, direction{0.f};
+    float reach = -1.f;  // below 0: nothing known
+    bool covers(glm::vec3 a, glm::vec3 d) const { return reach >= 0.f && a == anchor && d == direction; }
+};
+
+// Cameras that rise over a wall behind them rather than close in: the least tilt from `from` up
+// to `most`, in 8 degree steps, at which the view reaches `wanted` (`reachAt(tilt)` says how far
+// it reaches there); where none does, the one that reaches farthest. `reach` gets what the
+// chosen tilt reaches.
+template <class ReachAt>
+float leastTilt(float from, float most, float wanted, const ReachAt& reachAt, float& reach) {
+    constexpr float kStep = 8.f;
+    float best = from;
+    reach = -1.f;
+    for (float tilt = from;; tilt = std::min(tilt + kStep, most)) {
+        const float r = reachAt(tilt);
+        if (r >= wanted - 1e-3f) {
+            reach = r;
+            return tilt;
+        }
+        if (r > reach + 0.25f) best = tilt, reach = r;
+        if (tilt >= most) break;
+    }
+    return best;
+}
+
+// Up at once (a wall came behind), down gently once the way is clear again.
+inline float riseAtOnce(float current, float wanted, float& velocity, float smoothTime, float dt) {
+    if (wanted >= current) {
+        velocity = 0.f;
+        return wanted;
+    }
+    return smoothDamp(current, wanted, velocity, smoothTime, dt);
+}
 
 }  // namespace cf::follow
