@@ -142,6 +142,7 @@ void VehicleController::reflect(Reflector<VehicleController>& r) {
         .field("crawlSpeed", &VehicleController::crawlSpeed)
         .field("fullLockSpeed", &VehicleController::fullLockSpeed)
         .field("highSpeedLockAt", &VehicleController::highSpeedLockAt)
+        .field("steerGrip", &VehicleController::steerGrip)
         .field("highSpeedLock", &VehicleController::highSpeedLock)
         .field("engineRunning", &VehicleController::engineRunning)
         .field("playerControlled", &VehicleController::playerControlled)
@@ -214,15 +215,33 @@ float VehicleController::pullAt(float kmh) const {
 
 float VehicleController::steerLockAt(float kmh) const {
     const float v = std::abs(kmh);
+    float lock;
     if (crawlSteerAngle > maxSteerAngle && v < fullLockSpeed) {
         const float span = fullLockSpeed - crawlSpeed;
         const float along = span > 0.f ? std::clamp((v - crawlSpeed) / span, 0.f, 1.f) : (v > crawlSpeed ? 1.f : 0.f);
-        return crawlSteerAngle + (maxSteerAngle - crawlSteerAngle) * along;
+        lock = crawlSteerAngle + (maxSteerAngle - crawlSteerAngle) * along;
+    } else {
+        const float span = highSpeedLockAt - fullLockSpeed;
+        const float along = span > 0.f ? std::clamp((v - fullLockSpeed) / span, 0.f, 1.f) : (v > fullLockSpeed ? 1.f : 0.f);
+        lock = maxSteerAngle * (1.f + (std::clamp(highSpeedLock, 0.f, 1.f) - 1.f) * along);
     }
-    const float span = highSpeedLockAt - fullLockSpeed;
-    const float along = span > 0.f ? std::clamp((v - fullLockSpeed) / span, 0.f, 1.f) : (v > fullLockSpeed ? 1.f : 0.f);
-    const float share = 1.f + (std::clamp(highSpeedLock, 0.f, 1.f) - 1.f) * along;
-    return maxSteerAngle * share;
+    const float ms = v / 3.6f;
+    if (steerGrip <= 0.f || ms < 0.5f) return lock;
+    // Turning at radius r takes v^2 / r of the tyres; a wheel turned by a over wheelbase L
+    // turns at r = L / tan(a).
+    const float grip = std::atan(steerGrip * 9.81f * wheelbase() / (ms * ms)) * 180.f / 3.14159265f;
+    return std::min(lock, grip);
+}
+
+float VehicleController::wheelbase() const {
+    float front = 0.f, back = 0.f;
+    int nf = 0, nb = 0;
+    for (size_t i = 0; i < wheelPositions.size(); ++i) {
+        if (static_cast<int>(i) < steeredWheels) front += wheelPositions[i].z, ++nf;
+        else back += wheelPositions[i].z, ++nb;
+    }
+    if (nf == 0 || nb == 0) return 2.6f;
+    return std::max(0.5f, std::abs(front / nf - back / nb));
 }
 
 float VehicleController::steerAngle() const {

@@ -58,6 +58,10 @@ public:
     float fullLockSpeed = 20.f;
     float highSpeedLockAt = 100.f;
     float highSpeedLock = 0.4f;
+    // Never more lock than the tyres can turn with at this share of g: on the keys a press is
+    // the whole lock, and at town speeds the whole lock of a long vehicle swings it round faster
+    // than a driver can catch, then slides it. 0: no limit.
+    float steerGrip = 0.f;
     bool engineRunning = false;
     bool playerControlled = false;
     // Wheel layout, local to the car: axle positions of the four wheels by default.
@@ -83,6 +87,7 @@ public:
     float speed() const;  // km/h along the car's forward axis; negative when reversing
     // The steering angle a full input gives at `kmh`, in degrees.
     float steerLockAt(float kmh) const;
+    float wheelbase() const;  // metres between the steered and the driven axles
     // The angle on the steered wheels after the last physics step, in degrees (+ steers to +x).
     float steerAngle() const;
     int wheelsOnGround() const;

@@ -204,6 +204,7 @@ protected:
         c.brakeTorque = 24000.f;
         c.maxSteerAngle = 34.f;
         c.crawlSteerAngle = 55.f;
+        c.steerGrip = 0.8f;
         c.coastBrake = 0.2f;
         c.wheelRadius = 0.45f;
         c.wheelPositions = {{-1.05f, -0.2f, 2.4f}, {1.05f, -0.2f, 2.4f}, {-1.05f, -0.2f, -2.3f}, {1.05f, -0.2f, -2.3f}};
@@ -469,9 +470,10 @@ TEST_F(KeyDrivenTest, TheLowGearPullsHardFromAStandstillAndFadesOutBySpeed) {
 TEST_F(KeyDrivenTest, AtWalkingPaceItTurnsTightEnoughToLeaveAJunctionOnTheRoad) {
     VehicleController& c = engine();
     struct Case { float kmh, degrees; };
+    // From 30 km/h on the tyres' grip (0.8 g over a 4.7 m wheelbase) caps the lock.
     for (const Case k : {Case{0.f, 55.f}, Case{8.f, 55.f}, Case{-5.f, 55.f}, Case{14.f, 44.5f}, Case{20.f, 34.f},
-                         Case{60.f, 34.f * 0.7f}, Case{100.f, 34.f * 0.4f}})
-        EXPECT_NEAR(c.steerLockAt(k.kmh), k.degrees, 1e-3f) << k.kmh << " km/h";
+                         Case{40.f, 16.63f}, Case{60.f, 7.57f}, Case{-60.f, 7.57f}})
+        EXPECT_NEAR(c.steerLockAt(k.kmh), k.degrees, 1e-2f) << k.kmh << " km/h";
 
     // Creep at walking pace with full left lock; the radius is the speed over the turn rate.
     ASSERT_GT(holdUntil({KeyCode::UpArrow}, 3.f, [&] { return c.speed() >= 6.f; }), 0.f);
@@ -491,6 +493,31 @@ TEST_F(KeyDrivenTest, AtWalkingPaceItTurnsTightEnoughToLeaveAJunctionOnTheRoad) 
     const float turned = std::abs(std::remainder(yawOf(c) - yaw0, 6.2831853f));
     ASSERT_GT(turned, 0.1f);
     EXPECT_LT(metres / turned, 4.8f) << "turning radius at " << c.speed() << " km/h";
+    EXPECT_EQ(c.wheelsOnGround(), 4);
+}
+
+// A press of Left at town speed: the engine turns as tight as its tyres hold and no tighter, so
+// it goes where it points instead of swinging round and sliding on.
+TEST_F(KeyDrivenTest, FullLockAtTownSpeedTurnsAsTightAsTheTyresHold) {
+    VehicleController& c = engine();
+    auto* body = c.gameObject().getComponent<Rigidbody>();
+    ASSERT_GT(holdUntil({KeyCode::UpArrow}, 8.f, [&] { return c.speed() >= 40.f; }), 0.f);
+    const float yaw0 = yawOf(c);
+    float mostSlip = 0.f;
+    float slowest = c.speed();
+    for (int k = 0; k < 45; ++k) {
+        keys({KeyCode::LeftArrow});
+        const glm::vec3 v = body->velocity();
+        const glm::vec3 f = c.transform().forward();
+        if (glm::length(glm::vec2(v.x, v.z)) > 1.f)
+            mostSlip = std::max(mostSlip, std::abs(std::remainder(std::atan2(v.x, v.z) - std::atan2(f.x, f.z), 6.2831853f)));
+        slowest = std::min(slowest, c.speed());
+    }
+    const float turned = std::abs(std::remainder(yawOf(c) - yaw0, 6.2831853f));
+    EXPECT_GT(turned, 0.25f) << "it still turns: 15 degrees and more in three quarters of a second";
+    EXPECT_LT(turned, 1.1f) << "not swung round";
+    EXPECT_LT(mostSlip, 0.1f) << "the tyres hold: it goes the way it points";
+    EXPECT_GT(slowest, 25.f) << "the turn does not scrub the speed off";
     EXPECT_EQ(c.wheelsOnGround(), 4);
 }
 
