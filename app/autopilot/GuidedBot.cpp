@@ -35,6 +35,7 @@ constexpr float kNearby = 40.f;
 constexpr float kCruise = 11.f;
 constexpr float kBend = 6.f;
 constexpr float kTurn = 4.f;
+constexpr float kCreep = 2.f;
 constexpr float kBraking = 3.f;
 constexpr float kSteerDeadband = 5.f;  // degrees the arrow may be off before a steering key goes down
 // How far ahead (seconds) a driver judges the arrow's swing.
@@ -78,7 +79,7 @@ struct Sight {
     bool guide = false;    // the arrow is showing
     float turn = 0.f;      // where the arrow points, degrees right of straight into the screen
     float distance = 0.f;  // the HUD's distance to the marker
-    float speed = 0.f;     // how fast the view moves along (the arrow rides with the player), m/s
+    float speed = 0.f;     // how fast the view moves along (the arrow rides with the player), m/s; < 0 backwards
     bool onFoot = false;   // the on-foot controls are showing
 };
 
@@ -217,7 +218,10 @@ private:
         const glm::vec3 p = arrow->transform().position();
         if (lastArrowAt_ && now_ > lastTime_) {
             const float moved = glm::length(glm::vec2(p.x - lastArrowAt_->x, p.z - lastArrowAt_->z));
-            const float v = moved / static_cast<float>(now_ - lastTime_);
+            // The world streams past toward the viewer or away from it: backwards is negative.
+            const glm::vec3 look = cam->transform().forward();
+            const bool back = (p.x - lastArrowAt_->x) * look.x + (p.z - lastArrowAt_->z) * look.z < 0.f;
+            const float v = (back ? -moved : moved) / static_cast<float>(now_ - lastTime_);
             // A jump (a new leg, someone else to follow) is not speed.
             speed_ = moved > 5.f ? 0.f : speed_ + (v - speed_) * 0.3f;
             if (moved <= 5.f) (s.onFoot ? walked_ : driven_) += moved;
@@ -258,7 +262,7 @@ private:
         doing_ = "driving";
         // Backing off what blocked the way with the wheels turned, then past it on one side.
         if (now_ < reversingUntil_) {
-            keys_.drive(in, false, s.speed < 6.f, dodgeSide_ > 0.f, dodgeSide_ < 0.f);
+            keys_.drive(in, false, s.speed > -6.f, dodgeSide_ > 0.f, dodgeSide_ < 0.f);
             return;
         }
         if (now_ < dodgeUntil_) {
@@ -273,10 +277,14 @@ private:
         else if (std::abs(turn) > 10.f) turnSide_ = turn > 0.f ? 1.f : -1.f;
         const float off = std::abs(turn);
         float wanted = off < 20.f ? kCruise : off < 45.f ? kBend : kTurn;
+        // A marker close by off to one side: any faster and the engine circles round it for
+        // good; at a creep the wheels turn further and it comes round onto it.
+        if (s.distance < 12.f && off > 45.f) wanted = std::min(wanted, kCreep);
         // Close to the marker: slow down to stop inside it, and stay there.
         wanted = std::min(wanted, std::sqrt(2.f * kBraking * std::max(0.f, s.distance - 2.5f)));
         const bool stopHere = s.distance < 3.f;
-        const bool throttle = !stopHere && s.speed < wanted - 0.5f;
+        // Rolling back through the marker: Up brakes a reversing engine.
+        const bool throttle = (!stopHere && s.speed < wanted - 0.5f) || (stopHere && s.speed < -1.f);
         const bool brake = s.speed > 1.f && (stopHere || s.speed > wanted + 1.5f);
         // Where the arrow will point in a moment, by how it swings: letting go of the key before
         // the arrow comes straight keeps the engine from weaving.
@@ -288,7 +296,7 @@ private:
         const bool steer = !stopHere && std::abs(ahead) > kSteerDeadband;
         keys_.drive(in, throttle, brake, steer && ahead < 0.f, steer && ahead > 0.f);
         // Pressing on without moving: back off a little, turning the other way.
-        if (throttle && s.speed < 0.4f) {
+        if (throttle && std::abs(s.speed) < 0.4f) {
             if (stalledSince_ < 0.0) stalledSince_ = now_;
             if (now_ - stalledSince_ > 2.0) {
                 dodgeSide_ = -dodgeSide_;
