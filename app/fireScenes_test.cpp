@@ -338,6 +338,31 @@ TEST_P(VehicleWheels, RollWithTheVehiclePackagesWheels) {
 
 INSTANTIATE_TEST_SUITE_P(CityVehicles, VehicleWheels, ::testing::Values("FireEngine", "ChiefCar"));
 
+// Level 1 starts in the station's bay facing the door: it swings open on its hinge, out into
+// the yard and to the side, so neither the way out nor the camera's view past the walker is
+// blocked by the leaf.
+TEST_F(FireScenes, TheStationDoorSwingsOutOfTheWayOut) {
+    Log::Capture log;
+    play(1);
+    // Every level that starts in the bay has its own door; level 1's is the one in the world.
+    GameObject* shown = nullptr;
+    for (GameObject* d : GameObject::findAllByName("StationDoor", false)) shown = d;
+    ASSERT_NE(shown, nullptr);
+    GameObject& door = *shown;
+    ASSERT_EQ(door.transform().childCount(), 1) << "the door's origin is its hinge, the leaf its child";
+    const Transform& leaf = *door.transform().getChild(0);
+    const glm::vec3 walkerAt = walker(0).transform().position();
+    const glm::vec3 hinge = door.transform().position();
+    ASSERT_LT(hinge.z, walkerAt.z) << "the door is ahead of the walker, to the south";
+    EXPECT_NEAR(leaf.position().x, walkerAt.x, 0.2f) << "shut, the leaf fills the doorway";
+    for (int k = 0; k < 40 && !log.contains("I DoorSwitch"); ++k) gameSeconds(0.5);
+    gameSeconds(2.0);
+    // The leaf's middle and its far edge, 2.6 m from the hinge.
+    const glm::vec3 middle = leaf.position(), edge = hinge + (middle - hinge) * 2.f;
+    EXPECT_LT(std::max(middle.z, edge.z), hinge.z - 1.f) << "it opens outwards, away from the walker and the camera";
+    EXPECT_GT(std::min(middle.x, edge.x), walkerAt.x + 0.8f) << "and to the side of the doorway";
+}
+
 // Two buildings of a block stand 4 to 10 m apart: room for an engine's nose, not to turn round.
 // Every such gap is closed where it meets the pavement, at bumper height.
 TEST_F(FireScenes, NoAlleyBetweenTwoBuildingsLetsAVehicleIn) {

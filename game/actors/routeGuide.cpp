@@ -134,7 +134,7 @@ void routeGuide::lateUpdate() {
     const float yaw = glm::length(d) > 1e-3f ? std::atan2(d.x, d.y) * 180.f / kPi : 0.f;
     transform().setPosition(at + glm::vec3(0.f, walking ? walkerHeight : height, 0.f));
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
-    faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)));
+    faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)), walking);
     showDistance(std::lround(distance_));
     showHint(walking ? nullptr : player);
 }
@@ -253,7 +253,7 @@ void routeGuide::showHint(const GameObject* vehicle) {
     }
 }
 
-void routeGuide::faceTheView(glm::vec3 heading) {
+void routeGuide::faceTheView(glm::vec3 heading, bool keepAbove) {
     if (!arrowFace) return;
     // The view on screen is the camera drawn last.
     const Camera* camera = Camera::drawnLast();
@@ -277,6 +277,25 @@ void routeGuide::faceTheView(glm::vec3 heading) {
         }
     }
     arrowFace->setLocalRotation(glm::normalize(local));
+    arrowFace->setLocalPosition(glm::vec3(0.f));
+    if (keepAbove && camera != nullptr) liftOverTheWalker(camera->transform().up());
+}
+
+// Seen from behind, an arrow that points on up the screen runs its tail down the screen, and
+// on foot that tail lies over the walker: the shape is moved up the screen until all of it is
+// above the point it hangs from, which is over the walker's head.
+void routeGuide::liftOverTheWalker(glm::vec3 screenUp) {
+    const glm::vec3 anchor = arrowFace->position();
+    const glm::mat4 face = arrowFace->localToWorldMatrix();
+    float lowest = 0.f;
+    for (const Transform* part : arrowFace->children()) {
+        const glm::vec3 c = part->localPosition(), h = part->localScale() * 0.5f;
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec3 corner = c + glm::vec3(k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z);
+            lowest = std::min(lowest, glm::dot(glm::vec3(face * glm::vec4(corner, 1.f)) - anchor, screenUp));
+        }
+    }
+    if (lowest < 0.f) arrowFace->setPosition(anchor - screenUp * lowest);
 }
 
 // The HUD's text is written when the whole metres change, not every frame.

@@ -108,7 +108,8 @@ private:
     void showDistance(long metres);
     void findNextTurn(glm::vec2 start);
     void showHint(const GameObject* vehicle);  // null for a walker
-    void faceTheView(glm::vec3 heading);
+    void faceTheView(glm::vec3 heading, bool keepAbove);
+    void liftOverTheWalker(glm::vec3 screenUp);
     void keepItsSizeOnScreen(float cameraDistance);
     void notePass(GameObject* marker, glm::vec3 markerAt);
     void fadeFlash();

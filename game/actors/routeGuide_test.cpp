@@ -399,6 +399,46 @@ TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
     EXPECT_GT(faceForward().x, 0.99f) << "east is to the camera's right";
 }
 
+// On foot the camera rides behind the walker and a little above: an arrow that points on up
+// the screen must not run its tail down over the walker, whom the player is steering.
+TEST_F(RouteGuideTest, OnFootTheArrowStaysAboveTheWalkerOnScreen) {
+    GameObject& face = GameObject::create("Face", &guide->arrow->gameObject().transform());
+    guide->arrow->setLocalScale({1.5f, 1.5f, 1.5f});
+    guide->arrowFace = &face.transform();
+    // The scene's shape: a shaft behind the point and a bar across the head.
+    GameObject& shaft = GameObject::create("Shaft", &face.transform());
+    shaft.transform().setLocalPosition({0.f, 0.f, -0.75f});
+    shaft.transform().setLocalScale({0.5f, 0.25f, 1.9f});
+    GameObject& head = GameObject::create("Head", &face.transform());
+    head.transform().setLocalPosition({0.f, 0.f, 0.25f});
+    head.transform().setLocalScale({1.9f, 0.27f, 0.32f});
+    GameObject& eye = GameObject::create("Eye");
+    Camera* camera = eye.addComponent<Camera>();
+    const glm::vec2 screen{1280.f, 720.f};
+    const glm::vec3 walkerHead{-50.f, 1.8f, 0.f};
+    struct View { const char* what; glm::vec3 from; };
+    // Behind on the road (the way is east, straight on), behind and high, and from the side.
+    for (const View v : {View{"behind", {-56.f, 4.f, 0.f}}, View{"high", {-54.f, 8.f, 0.f}}, View{"side", {-50.f, 3.5f, -7.f}}}) {
+        SCOPED_TRACE(v.what);
+        eye.transform().setPosition(v.from);
+        eye.transform().lookAt(walkerHead);
+        standAt(-50.f, 0.f);
+        const float headOnScreen = camera->worldToScreenPoint(walkerHead, screen).y;
+        float lowest = 1e9f;
+        for (Transform* part : face.transform().children()) {
+            const glm::vec3 h = part->localScale() * 0.5f;
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 corner{k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z};
+                const glm::vec3 world = glm::vec3(part->localToWorldMatrix() * glm::vec4(corner / part->localScale(), 1.f));
+                lowest = std::min(lowest, camera->worldToScreenPoint(world, screen).y);
+            }
+        }
+        EXPECT_GT(lowest, headOnScreen) << "the whole arrow is drawn above the walker's head";
+        EXPECT_LT(glm::length(face.transform().position() - (walkerHead + glm::vec3(0.f, 0.4f, 0.f))), 3.5f)
+            << "and still close over them";
+    }
+}
+
 // In a narrow bay the walls pull the on-foot camera in to the walker: the arrow over them must
 // not fill the view, yet from the usual distance it keeps its full size.
 TEST_F(RouteGuideTest, ACameraPulledInCloseSeesTheArrowAtItsUsualSize) {

@@ -164,8 +164,12 @@ def resolve(level, p):
 # Level extras: content that exists only while its level is played.
 
 def station_door():
-    # The door swings open in front of whoever stands in the bay facing out.
-    return {"prefab": "prefabs/door.json", "name": "StationDoor", "position": [STATION_BAY[0], 1.3, STATION_BAY[1] - 0.95]}
+    # The door swings open in front of whoever stands in the bay facing out. The prefab's origin
+    # is its hinge: here the door's east edge, the leaf turned to reach west across the doorway,
+    # so that opening swings it out into the yard and to the side, clear of the way out and of
+    # the camera's view past the walker.
+    return {"prefab": "prefabs/door.json", "name": "StationDoor", "position": [STATION_BAY[0] + 1.3, 1.3, STATION_BAY[1] - 0.95],
+            "rotation": [0, 180, 0]}
 
 
 def pier_radio():
