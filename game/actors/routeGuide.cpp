@@ -221,7 +221,13 @@ void routeGuide::showHint(const GameObject* vehicle) {
         ahead = glm::dot(w, f);
         toLeft = f.x * w.y - f.y * w.x;  // x east, y north: positive when the way is to the left
     }
-    if (vehicle != nullptr && distance_ <= stopHintFrom) {
+    float stopFrom = stopHintFrom;
+    if (vehicle != nullptr && !(nextTurnSide_ != 0 && nextTurnIn_ < distance_)) {
+        const auto* body = vehicle->getComponent<Rigidbody>();
+        const float v = body != nullptr ? glm::length(flat(body->velocity())) : 0.f;
+        if (stopHintBraking > 0.f) stopFrom = std::max(stopFrom, v * stopHintTime + v * v / (2.f * stopHintBraking));
+    }
+    if (vehicle != nullptr && distance_ <= stopFrom) {
         kind = kStop;
     } else if (vehicle == nullptr && distance_ <= standHintFrom) {
         kind = kStand;
@@ -258,7 +264,8 @@ void routeGuide::faceTheView(glm::vec3 heading, bool keepAbove) {
     // The view on screen is the camera drawn last.
     const Camera* camera = Camera::drawnLast();
     glm::quat local{1.f, 0.f, 0.f, 0.f};
-    keepItsSizeOnScreen(camera != nullptr ? glm::length(camera->transform().position() - arrowFace->position()) : fullSizeFrom);
+    keepItsSizeOnScreen(camera != nullptr ? glm::length(camera->transform().position() - arrowFace->position()) : fullSizeFrom,
+                        keepAbove ? walkerScale : 1.f);
     if (camera != nullptr) {
         // The shape's face (its up) looks at the camera; its point keeps to the heading as the
         // camera sees it, which is the heading with the part along the line of sight taken out.
@@ -307,11 +314,11 @@ void routeGuide::showDistance(long metres) {
     shownMetres_ = metres;
 }
 
-void routeGuide::keepItsSizeOnScreen(float cameraDistance) {
+void routeGuide::keepItsSizeOnScreen(float cameraDistance, float scale) {
     constexpr float kSmallest = 0.15f;  // still a shape, not a speck, right against the lens
     if (!faceScale_) faceScale_ = arrowFace->localScale();
     const float shrink = fullSizeFrom > 0.f ? std::clamp(cameraDistance / fullSizeFrom, kSmallest, 1.f) : 1.f;
-    arrowFace->setLocalScale(*faceScale_ * shrink);
+    arrowFace->setLocalScale(*faceScale_ * shrink * std::max(scale, 0.05f));
 }
 
 void routeGuide::show(bool on) {
@@ -374,11 +381,14 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("hintText", &routeGuide::hintText)
         .field("turnHintFrom", &routeGuide::turnHintFrom)
         .field("stopHintFrom", &routeGuide::stopHintFrom)
+        .field("stopHintTime", &routeGuide::stopHintTime)
+        .field("stopHintBraking", &routeGuide::stopHintBraking)
         .field("standHintFrom", &routeGuide::standHintFrom)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)
         .field("height", &routeGuide::height)
         .field("walkerHeight", &routeGuide::walkerHeight)
+        .field("walkerScale", &routeGuide::walkerScale)
         .field("turnAhead", &routeGuide::turnAhead)
         .field("turnAheadTime", &routeGuide::turnAheadTime)
         .field("walkStraight", &routeGuide::walkStraight)

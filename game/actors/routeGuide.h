@@ -48,12 +48,17 @@ public:
     Ref<Text> hintText;
     float turnHintFrom = 100.f;
     float stopHintFrom = 30.f;
+    // A fast vehicle hears it sooner: as far as it goes in `stopHintTime` seconds and then
+    // brakes to a stop at `stopHintBraking` m/s^2, unless a turn comes first.
+    float stopHintTime = 1.5f;
+    float stopHintBraking = 4.f;
     // A walker's marker counts after a stay too: "Stand on the marker" from this close.
     float standHintFrom = 5.f;
     Ref<AudioSource> cue;       // the chime when a marker is passed
     Ref<Image> flash;           // a full-screen tint that fades after a pass
     float height = 4.f;         // above a vehicle's position
     float walkerHeight = 2.2f;  // above a walker's: low enough for the on-foot camera to see
+    float walkerScale = 1.f;    // the shape's size over a walker, against its size over a vehicle
     // The arrow shows the road this far ahead, so it turns before a junction: `turnAhead` metres,
     // or as far as a vehicle goes in `turnAheadTime` seconds when that is more, so that a fast
     // engine is shown the corner while there is still room to slow down for it.
@@ -110,7 +115,7 @@ private:
     void showHint(const GameObject* vehicle);  // null for a walker
     void faceTheView(glm::vec3 heading, bool keepAbove);
     void liftOverTheWalker(glm::vec3 screenUp);
-    void keepItsSizeOnScreen(float cameraDistance);
+    void keepItsSizeOnScreen(float cameraDistance, float scale);
     void notePass(GameObject* marker, glm::vec3 markerAt);
     void fadeFlash();
 

@@ -191,6 +191,24 @@ TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
         ticks(1);
         EXPECT_EQ(hint->text == "Stop on the marker", a.stop) << hint->text;
     }
+    // At 25 m/s the stop is called 100 m out (1.5 s on, then 4 m/s^2), not at 30 m where no
+    // brake saves it; a turn before the marker is still named first.
+    auto* body = car.addComponent<Rigidbody>();
+    body->setUseGravity(false);
+    for (const Away a : {Away{130.f, false}, Away{90.f, true}, Away{25.f, true}}) {
+        SCOPED_TRACE(a.metres);
+        car.transform().setPosition({100.f, 0.f, 150.f - a.metres});
+        body->movePosition({100.f, 0.f, 150.f - a.metres});
+        body->setVelocity({0.f, 0.f, 25.f});
+        ticks(1);
+        EXPECT_EQ(hint->text == "Stop on the marker", a.stop) << hint->text;
+    }
+    car.transform().setRotation(math::fromEuler({0.f, 90.f, 0.f}));
+    car.transform().setPosition({40.f, 0.f, 0.f});
+    body->movePosition({40.f, 0.f, 0.f});
+    body->setVelocity({25.f, 0.f, 0.f});
+    ticks(1);
+    EXPECT_EQ(hint->text, "Turn left in 60 m") << "the turn at 60 m comes before the marker at 210";
     markerObject->setActive(false);
     ticks(1);
     EXPECT_FALSE(hintObject.activeSelf()) << "hidden with the arrow";
@@ -405,6 +423,7 @@ TEST_F(RouteGuideTest, OnFootTheArrowStaysAboveTheWalkerOnScreen) {
     GameObject& face = GameObject::create("Face", &guide->arrow->gameObject().transform());
     guide->arrow->setLocalScale({1.5f, 1.5f, 1.5f});
     guide->arrowFace = &face.transform();
+    guide->walkerScale = 0.6f;
     // The scene's shape: a shaft behind the point and a bar across the head.
     GameObject& shaft = GameObject::create("Shaft", &face.transform());
     shaft.transform().setLocalPosition({0.f, 0.f, -0.75f});
@@ -436,6 +455,7 @@ TEST_F(RouteGuideTest, OnFootTheArrowStaysAboveTheWalkerOnScreen) {
         EXPECT_GT(lowest, headOnScreen) << "the whole arrow is drawn above the walker's head";
         EXPECT_LT(glm::length(face.transform().position() - (walkerHead + glm::vec3(0.f, 0.4f, 0.f))), 3.5f)
             << "and still close over them";
+        EXPECT_LE(face.transform().localScale().x, 0.6f + 1e-3f) << "drawn smaller over a walker (and smaller still close up)";
     }
 }
 

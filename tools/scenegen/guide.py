@@ -42,7 +42,10 @@ def objects(markers, players, height=4.2):
         obj("Guide", id="guide", components=[{
             "type": "routeGuide", "markers": markers, "players": players, "arrow": ref("guideArrow"), "arrowFace": ref("guideArrowFace"),
             "distanceText": ref("guideDistance", "Text"), "hintText": ref("guideHint", "Text"), "cue": ref("guideCue", "AudioSource"),
-            "flash": ref("guideFlash", "Image"), "height": height}],
+            "flash": ref("guideFlash", "Image"), "height": height,
+            # On foot the camera is near and the arrow rides over the walker's head: a smaller
+            # shape leaves the walker and the top of the screen clear.
+            "walkerScale": 0.6}],
             children=[arrow_body(),
                       obj("Cue", id="guideCue", components=[{"type": "AudioSource", "clip": "sounds/task_complete.wav",
                                                             "playOnAwake": False, "volume": 0.8}])]),
