@@ -221,12 +221,16 @@ void routeGuide::showHint(const GameObject* vehicle) {
         ahead = glm::dot(w, f);
         toLeft = f.x * w.y - f.y * w.x;  // x east, y north: positive when the way is to the left
     }
+    const auto* body = vehicle != nullptr ? vehicle->getComponent<Rigidbody>() : nullptr;
+    const float v = body != nullptr ? glm::length(flat(body->velocity())) : 0.f;
+    // How far this vehicle goes before it is down to `speed`: the look, then a steady brake.
+    const auto slowingFrom = [&](float speed) {
+        if (stopHintBraking <= 0.f || v <= speed) return 0.f;
+        return v * stopHintTime + (v * v - speed * speed) / (2.f * stopHintBraking);
+    };
     float stopFrom = stopHintFrom;
-    if (vehicle != nullptr && !(nextTurnSide_ != 0 && nextTurnIn_ < distance_)) {
-        const auto* body = vehicle->getComponent<Rigidbody>();
-        const float v = body != nullptr ? glm::length(flat(body->velocity())) : 0.f;
-        if (stopHintBraking > 0.f) stopFrom = std::max(stopFrom, v * stopHintTime + v * v / (2.f * stopHintBraking));
-    }
+    if (vehicle != nullptr && !(nextTurnSide_ != 0 && nextTurnIn_ < distance_)) stopFrom = std::max(stopFrom, slowingFrom(0.f));
+    bool slowDown = false;
     if (vehicle != nullptr && distance_ <= stopFrom) {
         kind = kStop;
     } else if (vehicle == nullptr && distance_ <= standHintFrom) {
@@ -243,16 +247,19 @@ void routeGuide::showHint(const GameObject* vehicle) {
         const bool now = metres <= 10;
         kind = nextTurnSide_ < 0 ? (now ? kLeftNow : kTurnLeft) : (now ? kRightNow : kTurnRight);
         if (now) metres = 0;
+        // Too fast for the corner: a long vehicle that takes it at speed runs wide onto the
+        // pavement.
+        slowDown = vehicle != nullptr && nextTurnIn_ <= slowingFrom(cornerSpeed);
     }
-    const int shown = kind * 100000 + static_cast<int>(metres);
+    const int shown = kind * 100000 + (slowDown ? 50000 : 0) + static_cast<int>(metres);
     if (shown == shownHint_) return;
     shownHint_ = shown;
     switch (kind) {
     case kStop: text->setText("Stop on the marker"); break;
-    case kTurnLeft: text->setText("Turn left in " + std::to_string(metres) + " m"); break;
-    case kTurnRight: text->setText("Turn right in " + std::to_string(metres) + " m"); break;
-    case kLeftNow: text->setText("Turn left now"); break;
-    case kRightNow: text->setText("Turn right now"); break;
+    case kTurnLeft: text->setText(std::string(slowDown ? "Slow down\n" : "") + "Turn left in " + std::to_string(metres) + " m"); break;
+    case kTurnRight: text->setText(std::string(slowDown ? "Slow down\n" : "") + "Turn right in " + std::to_string(metres) + " m"); break;
+    case kLeftNow: text->setText(slowDown ? "Slow down\nTurn left now" : "Turn left now"); break;
+    case kRightNow: text->setText(slowDown ? "Slow down\nTurn right now" : "Turn right now"); break;
     case kTurnAround: text->setText("Turn around"); break;
     case kStand: text->setText("Stand on the marker"); break;
     default: text->setText(""); break;
@@ -383,6 +390,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("stopHintFrom", &routeGuide::stopHintFrom)
         .field("stopHintTime", &routeGuide::stopHintTime)
         .field("stopHintBraking", &routeGuide::stopHintBraking)
+        .field("cornerSpeed", &routeGuide::cornerSpeed)
         .field("standHintFrom", &routeGuide::standHintFrom)
         .field("cue", &routeGuide::cue)
         .field("flash", &routeGuide::flash)

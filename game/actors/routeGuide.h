@@ -52,6 +52,9 @@ public:
     // brakes to a stop at `stopHintBraking` m/s^2, unless a turn comes first.
     float stopHintTime = 1.5f;
     float stopHintBraking = 4.f;
+    // Faster than this (m/s) at a turn the hint puts "Slow down" over "Turn left in 40 m", from
+    // as far out as the vehicle needs to brake to it.
+    float cornerSpeed = 8.f;
     // A walker's marker counts after a stay too: "Stand on the marker" from this close.
     float standHintFrom = 5.f;
     Ref<AudioSource> cue;       // the chime when a marker is passed

@@ -59,8 +59,9 @@ def objects(markers, players, height=4.2):
              "raycastTarget": False}]),
         # What to do next, under the distance: "Turn left in 60 m", "Stop on the marker".
         obj("GuideHint", id="guideHint", active=False, components=[
-            rect((1, 1), (-155, -200), (270, 40)),
-            {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleRight", "color": [1, 1, 1, 1],
+            # Two lines when it is "Slow down" over the turn.
+            rect((1, 1), (-185, -218), (330, 76)),
+            {"type": "Text", "text": "", "fontSize": 26, "alignment": "UpperRight", "color": [1, 1, 1, 1],
              "raycastTarget": False}]),
         obj("Minimap", id="minimap", components=[
             # Heading up: it turns with the player, who points up in its middle; 260 m across.
