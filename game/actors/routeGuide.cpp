@@ -274,14 +274,20 @@ void routeGuide::faceTheView(glm::vec3 heading, bool keepAbove) {
     keepItsSizeOnScreen(camera != nullptr ? glm::length(camera->transform().position() - arrowFace->position()) : fullSizeFrom,
                         keepAbove ? walkerScale : 1.f);
     if (camera != nullptr) {
-        // The shape's face (its up) looks at the camera; its point keeps to the heading as the
-        // camera sees it, which is the heading with the part along the line of sight taken out.
+        // The shape's face (its up) looks at the camera, and it points on the screen the way a
+        // compass needle would: up for straight on, to the side by as many degrees as the way
+        // turns from where the camera looks. The heading seen in perspective from a low camera
+        // behind would make a way ten degrees off look like forty, and a player steers too far.
         const glm::vec3 at = arrowFace->position();
         const glm::vec3 toCamera = camera->transform().position() - at;
-        if (glm::length(toCamera) > 1e-3f) {
+        const Transform& eye = camera->transform();
+        const glm::vec2 look = flat(eye.forward()), side = flat(eye.right());
+        if (glm::length(toCamera) > 1e-3f && glm::length(look) > 1e-3f && glm::length(side) > 1e-3f) {
             const glm::vec3 up = glm::normalize(toCamera);
-            const glm::vec3 along = heading - glm::dot(heading, up) * up;
-            // Ahead of a camera behind it, the arrow points up the screen, back towards it down.
+            const glm::vec2 way = flat(heading);
+            const float turn = std::atan2(glm::dot(way, glm::normalize(side)), glm::dot(way, glm::normalize(look)));
+            const glm::vec3 onScreen = eye.up() * std::cos(turn) + eye.right() * std::sin(turn);
+            const glm::vec3 along = onScreen - glm::dot(onScreen, up) * up;
             if (glm::length(along) > 1e-4f) {
                 const glm::vec3 forward = glm::normalize(along);
                 const glm::vec3 right = glm::cross(up, forward);

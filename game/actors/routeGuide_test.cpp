@@ -426,6 +426,25 @@ TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
     ticks(1);
     EXPECT_GT(glm::dot(faceUp(), toCamera()), 0.999f);
     EXPECT_GT(faceForward().x, 0.99f) << "east is to the camera's right";
+
+    // A chase camera low behind, looking where the walker goes: a way a little to one side
+    // shows on the screen by the same angle, not by the several times more that perspective
+    // would make of it. The arrow shows the road ahead, so the walker stands just off it.
+    struct Off { float metres, degrees; };
+    for (const Off o : {Off{0.f, 0.f}, Off{-3.f, 10.f}, Off{3.f, -10.f}}) {
+        SCOPED_TRACE(o.metres);
+        standAt(-50.f, o.metres);
+        const float way = 90.f - arrowYaw();  // degrees left of east
+        eye.transform().setPosition({-61.f, 4.5f, o.metres});
+        eye.transform().lookAt({-50.f, 1.5f, o.metres});
+        ticks(1);
+        const glm::vec3 f = faceForward();
+        const float onScreen = std::atan2(glm::dot(f, eye.transform().right()), glm::dot(f, eye.transform().up())) * 57.2958f;
+        EXPECT_NEAR(-onScreen, way, 1.f) << "screen angle for a way " << way << " degrees off";
+        if (o.metres != 0.f) {
+            EXPECT_GT(std::abs(way), 5.f) << "the case is off the road enough to show it";
+        }
+    }
 }
 
 // On foot the camera rides behind the walker and a little above: an arrow that points on up
