@@ -32,6 +32,9 @@ ParsedOptions parseOptions(int argc, char** argv) {
     cli.add_flag("--dev-aids", o.devAids, "Show the development aids: frame-rate readouts and frame-rate test buttons");
     cli.add_option("--speed", o.speed, "In a window: N engine frames of 1/60 s per displayed frame, the last one drawn")
         ->check(CLI::Range(1, 1000));
+    cli.add_option("--slow", o.slow,
+                   "In a window: the game runs N times slower than the clock, to try it by hand with time to look")
+        ->check(CLI::Range(1, 20));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -32,6 +32,7 @@ struct Options {
     // Engine frames per displayed frame in a window (a fixed 1/60 s each, only the last drawn),
     // so a bot's level in the browser does not take the level's real time; 0 = paced by the display.
     int speed = 0;
+    int slow = 1;  // a window's game time is the clock's over this
 };
 
 // Parses argv. Returns the options, or an exit code when the run should stop here

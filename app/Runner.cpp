@@ -165,7 +165,7 @@ public:
             const auto now = Clock::now();
             const double dt = frames_ == 0 ? frameSeconds : std::chrono::duration<double>(now - last_).count();
             last_ = now;
-            const float step = static_cast<float>(std::min(dt, 1.0 / 3.0));
+            const float step = static_cast<float>(std::min(dt, 1.0 / 3.0) / std::max(1, options_.slow));
             engine_.tick(step);
             windowSeconds_ += step;
             ++frames_;
