@@ -134,7 +134,8 @@ void routeGuide::lateUpdate() {
     const float yaw = glm::length(d) > 1e-3f ? std::atan2(d.x, d.y) * 180.f / kPi : 0.f;
     transform().setPosition(at + glm::vec3(0.f, walking ? walkerHeight : height, 0.f));
     transform().setRotation(math::fromEuler({0.f, yaw, 0.f}));
-    faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)), walking);
+    faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)), walking,
+                walking ? nullptr : &player->transform());
     showDistance(std::lround(distance_));
     showHint(walking ? nullptr : player);
 }
@@ -266,7 +267,7 @@ void routeGuide::showHint(const GameObject* vehicle) {
     }
 }
 
-void routeGuide::faceTheView(glm::vec3 heading, bool keepAbove) {
+void routeGuide::faceTheView(glm::vec3 heading, bool keepAbove, const Transform* steered) {
     if (!arrowFace) return;
     // The view on screen is the camera drawn last.
     const Camera* camera = Camera::drawnLast();
@@ -276,12 +277,17 @@ void routeGuide::faceTheView(glm::vec3 heading, bool keepAbove) {
     if (camera != nullptr) {
         // The shape's face (its up) looks at the camera, and it points on the screen the way a
         // compass needle would: up for straight on, to the side by as many degrees as the way
-        // turns from where the camera looks. The heading seen in perspective from a low camera
-        // behind would make a way ten degrees off look like forty, and a player steers too far.
+        // turns from straight on. The heading seen in perspective from a low camera behind would
+        // make a way ten degrees off look like forty, and a player steers too far. Straight on
+        // is where the camera looks for a walker, whose keys go the camera's way, and where the
+        // vehicle points for a driver, whose keys turn the wheels: the chase camera trails the
+        // heading through a bend, and an arrow read against it would say "straight" to a
+        // vehicle already turning off the road.
         const glm::vec3 at = arrowFace->position();
         const glm::vec3 toCamera = camera->transform().position() - at;
         const Transform& eye = camera->transform();
-        const glm::vec2 look = flat(eye.forward()), side = flat(eye.right());
+        const glm::vec2 look = flat(steered != nullptr ? steered->forward() : eye.forward());
+        const glm::vec2 side = steered != nullptr ? glm::vec2(look.y, -look.x) : flat(eye.right());
         if (glm::length(toCamera) > 1e-3f && glm::length(look) > 1e-3f && glm::length(side) > 1e-3f) {
             const glm::vec3 up = glm::normalize(toCamera);
             const glm::vec2 way = flat(heading);

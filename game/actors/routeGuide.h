@@ -116,7 +116,7 @@ private:
     void showDistance(long metres);
     void findNextTurn(glm::vec2 start);
     void showHint(const GameObject* vehicle);  // null for a walker
-    void faceTheView(glm::vec3 heading, bool keepAbove);
+    void faceTheView(glm::vec3 heading, bool keepAbove, const Transform* steered);
     void liftOverTheWalker(glm::vec3 screenUp);
     void keepItsSizeOnScreen(float cameraDistance, float scale);
     void notePass(GameObject* marker, glm::vec3 markerAt);

@@ -447,6 +447,32 @@ TEST_F(RouteGuideTest, TheArrowsShapeTurnsToTheCameraAndPointsTheWayOnScreen) {
     }
 }
 
+// Driving, the arrow reads against where the vehicle points, not where the trailing chase
+// camera looks: a vehicle already turned 12 degrees off the road is told to turn back by 12,
+// though the camera still looks along the road.
+TEST_F(RouteGuideTest, DrivingTheArrowShowsTheWayAgainstTheVehicle) {
+    GameObject& face = GameObject::create("Face", &guide->arrow->gameObject().transform());
+    guide->arrowFace = &face.transform();
+    GameObject& car = GameObject::create("Engine", &walker->transform().parent()->gameObject().transform());
+    car.addComponent<VehicleController>()->setPlayerControl(true);
+    walker->getComponent<avatarWalker>()->setEnabled(false);
+    GameObject& eye = GameObject::create("Eye");
+    eye.addComponent<Camera>();
+    struct Case { float carYaw, screen; };  // the way is east (yaw 90) along the first road
+    for (const Case c : {Case{90.f, 0.f}, Case{78.f, 12.f}, Case{102.f, -12.f}}) {
+        SCOPED_TRACE(c.carYaw);
+        car.transform().setRotation(math::fromEuler({0.f, c.carYaw, 0.f}));
+        car.transform().setPosition({-50.f, 0.f, 0.f});
+        eye.transform().setPosition({-62.f, 5.f, 0.f});  // behind on the road, looking east
+        eye.transform().lookAt({-50.f, 2.f, 0.f});
+        ticks(1);
+        ASSERT_NEAR(arrowYaw(), 90.f, 2.f);
+        const glm::vec3 f = face.transform().forward();
+        const float onScreen = std::atan2(glm::dot(f, eye.transform().right()), glm::dot(f, eye.transform().up())) * 57.2958f;
+        EXPECT_NEAR(onScreen, c.screen, 1.5f) << "degrees to the right on the screen";
+    }
+}
+
 // On foot the camera rides behind the walker and a little above: an arrow that points on up
 // the screen must not run its tail down over the walker, whom the player is steering.
 TEST_F(RouteGuideTest, OnFootTheArrowStaysAboveTheWalkerOnScreen) {
