@@ -95,14 +95,61 @@ PhysicsWorld::~PhysicsWorld() {
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
 
-void BulletWorld::updateAabbs() {
-    ++boundsPasses;
+void BulletWorld::refreshLists() {
+    if (!listsStale_) return;
+    listsStale_ = false;
+    ++listBuilds;
+    bounded_.resize(0);
+    bodies_.resize(0);
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
+        if (btRigidBody* rb = btRigidBody::upcast(o)) bodies_.push_back(rb);
         if (const PhysicsBody* body = PhysicsWorld::bodyOf(o))
             if (body->kind == BodyKind::Static || body->kind == BodyKind::Trigger) continue;
+        bounded_.push_back(o);
+    }
+}
+
+void BulletWorld::updateAabbs() {
+    ++boundsPasses;
+    refreshLists();
+    for (int i = 0; i < bounded_.size(); ++i) {
+        btCollisionObject* o = bounded_[i];
         if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
+}
+
+void BulletWorld::saveKinematicState(btScalar timeStep) {
+    refreshLists();
+    for (int i = 0; i < bodies_.size(); ++i) {
+        btRigidBody* body = bodies_[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    }
+}
+
+void BulletWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+}
+
+void BulletWorld::removeCollisionObject(btCollisionObject* o) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void BulletWorld::addRigidBody(btRigidBody* body) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void BulletWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void BulletWorld::removeRigidBody(btRigidBody* body) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 PhysicsBody* PhysicsWorld::bodyOf(const btCollisionObject* o) {

@@ -64,11 +64,28 @@ struct PhysicsBody {
 // Bullet refreshes the bounds of every object at every step. A collider without a rigid body
 // moves only when its Transform does, and PhysicsWorld refreshes its bounds right then (before
 // each step and each query), so the step refreshes only what the simulation itself moves.
+//
+// The step's passes over every object (bounds, kinematic poses) visit lists of just the objects
+// they act on, kept in the world's order and made again whenever an object comes or goes: a
+// city is mostly still colliders, which those passes would only skip.
 class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
     uint64_t boundsPasses = 0;  // counts the step's passes over the bounds
+    uint64_t listBuilds = 0;    // how often the lists below were made again
+
+private:
+    void refreshLists();
+    bool listsStale_ = true;
+    btAlignedObjectArray<btCollisionObject*> bounded_;  // objects whose bounds the step refreshes
+    btAlignedObjectArray<btRigidBody*> bodies_;         // every rigid body, for the kinematic ones
 };
 
 class PhysicsWorld {
