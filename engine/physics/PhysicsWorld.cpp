@@ -190,6 +190,7 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind, const Transform& tf) {
     moved_.watch(tf);
     byTransform_.emplace(&tf, body.get());
     if (kind == BodyKind::Rigid || kind == BodyKind::Character) movers_.push_back(body.get());
+    if (kind == BodyKind::Rigid) rigidsStale_ = true;
     ++solidsVersion_;
     bodies_.push_back(std::move(body));
     return *bodies_.back();
@@ -211,6 +212,7 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         movers_.pop_back();
     }
     ++solidsVersion_;
+    rigidsStale_ = true;  // the last body takes this one's place in the list
     const size_t i = body.index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
@@ -530,10 +532,19 @@ void PhysicsWorld::syncForQueries() {
     }
 }
 
+const std::vector<PhysicsBody*>& PhysicsWorld::rigidsInOrder() {
+    if (rigidsStale_) {
+        rigidsStale_ = false;
+        rigids_.clear();
+        for (auto& body : bodies_)
+            if (body->kind == BodyKind::Rigid) rigids_.push_back(body.get());
+    }
+    return rigids_;
+}
+
 void PhysicsWorld::pushTransforms() {
     syncForQueries();
-    for (auto& body : bodies_) {
-        if (body->kind != BodyKind::Rigid) continue;
+    for (PhysicsBody* body : rigidsInOrder()) {
         btRigidBody& r = *body->rigid();
         const Transform& t = body->rigidbody->transform();
         if (body->rigidbody->isKinematic()) {
@@ -551,8 +562,8 @@ void PhysicsWorld::pushTransforms() {
 }
 
 void PhysicsWorld::pullTransforms() {
-    for (auto& body : bodies_) {
-        if (body->kind != BodyKind::Rigid || body->rigidbody->isKinematic()) continue;
+    for (PhysicsBody* body : rigidsInOrder()) {
+        if (body->rigidbody->isKinematic()) continue;
         btRigidBody& r = *body->rigid();
         if (!r.isActive() && body->syncedVersion == body->rigidbody->transform().version()) continue;
         Transform& t = body->rigidbody->transform();

@@ -193,6 +193,11 @@ private:
     uint64_t stillTreeBuilds_ = 0;
     uint64_t solidsVersion_ = 0;
     std::vector<const PhysicsBody*> movers_;  // the Rigid and Character bodies
+    // The Rigid bodies in the order of the body list (a body under another is placed after
+    // it, as a walk over every body meets them), made again when bodies come or go.
+    const std::vector<PhysicsBody*>& rigidsInOrder();
+    std::vector<PhysicsBody*> rigids_;
+    bool rigidsStale_ = true;
     // The movers' broadphase leaves, read once for the many rays of a step: valid while no
     // bounds were updated since (boundsVersion_ counts our updates, boundsPasses the step's).
     struct MoverBox {
