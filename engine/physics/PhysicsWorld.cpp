@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,6 +96,59 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
+
+namespace {
+// Bullet's islands as Bullet makes them, from a walk over the objects that can be in one (or
+// wake one) rather than over every collider: a still collider or trigger of ours is never in
+// an island, and the marks Bullet gives it at every step (no island, no solver body, nothing
+// hit) are the ones it has had from the start, as nothing else sets them.
+class MovableIslands final : public btSimulationIslandManager {
+public:
+    explicit MovableIslands(BulletWorld& world) : world_(world) {}
+
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+        const btAlignedObjectArray<btCollisionObject*>& objects = world_.movable();
+        int index = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1.f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, colWorld);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        const btAlignedObjectArray<btCollisionObject*>& objects = world_.movable();
+        int index = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+
+private:
+    BulletWorld& world_;
+};
+}  // namespace
+
+BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                         btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // The world owns its island manager and frees it the way it made it.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(MovableIslands), 16)) MovableIslands(*this);
+}
 
 void BulletWorld::refreshLists() {
     if (!listsStale_) return;

@@ -70,7 +70,14 @@ struct PhysicsBody {
 // city is mostly still colliders, which those passes would only skip.
 class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config);
+    // Every object but the still colliders and triggers our records keep (those only code
+    // moves), in the world's order.
+    const btAlignedObjectArray<btCollisionObject*>& movable() {
+        refreshLists();
+        return bounded_;
+    }
     void updateAabbs() override;
     void saveKinematicState(btScalar timeStep) override;
     void addCollisionObject(btCollisionObject* o, int group, int mask) override;

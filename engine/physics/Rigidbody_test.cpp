@@ -94,6 +94,13 @@ TEST_F(RigidbodyTest, BodiesThatComeAndGoAmongStillCollidersAreSimulatedLikeTheF
     frames(100, 0.02f);
     EXPECT_NEAR(late.transform().position().y, 0.5f, 0.05f);
     EXPECT_NEAR(late.getComponent<Rigidbody>()->velocity().y, 0.f, 0.05f);
+    // At rest it is put to sleep (its island found still), and a push wakes it.
+    frames(300, 0.02f);
+    EXPECT_TRUE(late.getComponent<Rigidbody>()->isSleeping());
+    late.getComponent<Rigidbody>()->setVelocity({1, 0, 0});
+    frames(5, 0.02f);
+    EXPECT_FALSE(late.getComponent<Rigidbody>()->isSleeping());
+    EXPECT_GT(late.transform().position().x, -4.97f);  // and it rolls off
 }
 
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRule) {
