@@ -103,6 +103,16 @@ void BM_GameplayFrameLevel4(benchmark::State& state) {
     const auto p99 = all.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(all.size() - 1) * 0.99);
     std::nth_element(all.begin(), p99, all.end());
     state.counters["mean_ms"] = mean;
+    // The mean of the quicker nine frames in ten: a frame the machine gave to someone else
+    // (a shared machine does) weighs on the mean above, hardly on this one. For comparing two
+    // builds run one after the other; the budget is on the mean.
+    {
+        std::vector<double> sorted = all;
+        std::sort(sorted.begin(), sorted.end());
+        const auto keep = static_cast<std::ptrdiff_t>(sorted.size() * 9 / 10);
+        state.counters["mean90_ms"] =
+            std::accumulate(sorted.begin(), sorted.begin() + keep, 0.0) / static_cast<double>(std::max<std::ptrdiff_t>(keep, 1));
+    }
     state.counters["p99_ms"] = *p99;
     state.counters["frames"] = static_cast<double>(all.size()) / runs;
     state.counters["passed"] = static_cast<double>(passed) / runs;

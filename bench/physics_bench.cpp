@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -111,6 +112,51 @@ void BM_PhysicsFrameParkedCars(benchmark::State& state) {
     state.counters["parked"] = parked;
 }
 BENCHMARK(BM_PhysicsFrameParkedCars)->Arg(0)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// One frame of a few movers (four rolling balls, four kinematic walkers stepping along) among
+// N still colliders (hedges, posts, the parts of buildings). The step's passes (bounds,
+// kinematic poses, islands, poses in and out) visit only what moves, so the frame stays near
+// flat in N (only the broadphase tree of still objects deepens); a visit to every collider at
+// every step made it 12 -> 22 -> 170 us at 100 / 1600 / 6400.
+void BM_StepAmongStillColliders(benchmark::State& state) {
+    Engine engine;
+    GameObject& ground = GameObject::create("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>()->setSize({400, 1, 400});
+    const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    for (int i = 0; i < n; ++i) {
+        GameObject& b = GameObject::create("Still" + std::to_string(i));
+        b.transform().setPosition({static_cast<float>(i % side) * 4.f - 150.f, 1.f, static_cast<float>(i / side) * 4.f - 150.f});
+        b.addComponent<BoxCollider>()->setSize({2, 2, 2});
+    }
+    std::vector<Transform*> walkers;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& ball = GameObject::create("Ball" + std::to_string(i));
+        ball.transform().setPosition({static_cast<float>(i) * 4.f - 148.f, 0.5f, -152.f});
+        ball.addComponent<SphereCollider>();
+        ball.addComponent<Rigidbody>()->setVelocity({0, 0, 0.5f});
+        GameObject& w = GameObject::create("Walker" + std::to_string(i));
+        w.transform().setPosition({static_cast<float>(i) * 4.f - 146.f, 1.f, -152.f});
+        w.addComponent<BoxCollider>()->setSize({0.5f, 2, 0.5f});
+        w.addComponent<Rigidbody>()->setIsKinematic(true);
+        walkers.push_back(&w.transform());
+    }
+    for (int i = 0; i < 30; ++i) engine.tick(kFrame);
+    float z = 0.f;
+    for (auto _ : state) {
+        z += 0.025f;  // 1.5 m/s
+        if (z > 4.f) z = 0.f;
+        for (Transform* t : walkers) t->setPosition({t->position().x, 1.f, -152.f + z});
+        engine.tick(kFrame);
+    }
+    state.counters["still"] = n;
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_StepAmongStillColliders)
+    ->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace cf

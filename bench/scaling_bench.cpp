@@ -209,6 +209,24 @@ void BM_LiveComponentsBySearch(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveComponentsBySearch)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
+// A camera switched off and on again (a level's cameras come and go), then the live list asked
+// for, in a scene of N objects: the list is put in order again from where its few members sit,
+// which looks through the scene's list of objects but tests none of them for a type.
+void BM_LiveComponentsAfterAChange(benchmark::State& state) {
+    Engine engine;
+    liveComponentsScene(static_cast<int>(state.range(0)));
+    GameObject& extra = GameObject::create("Minimap");
+    Camera* camera = extra.addComponent<Camera>();
+    engine.tick(0.001f);
+    for (auto _ : state) {
+        camera->setEnabled(false);
+        camera->setEnabled(true);
+        benchmark::DoNotOptimize(Camera::drawnLast());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LiveComponentsAfterAChange)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
 // A ray cast among N static colliders, with nothing moved since the cast before (arg 1 = 0),
 // with one collider away from the ray moved in between (1), or with only an object that has no
 // collider moved (2, as a walker's swinging limbs are). The world visits the bodies of what

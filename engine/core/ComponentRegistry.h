@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace cf {
 
@@ -40,17 +43,48 @@ public:
     }
 
 private:
+    // Where each member comes in the search: its scene (the active one first), its object's
+    // place in that scene's list, its own place on the object. Looking up the few members is
+    // cheaper than testing every object of the level for the type.
     void reorder() {
         ordered_.clear();
         scenes_.clear();
-        if (!members_.empty())
-            for (T* c : GameObject::findObjectsOfType<T>())
-                if (std::find(members_.begin(), members_.end(), c) != members_.end()) {
-                    ordered_.push_back(c);
-                    scenes_.push_back(&c->gameObject().scene());
-                }
+        keyed_.clear();
+        if (!members_.empty()) {
+            SceneManager& scenes = Engine::current().scenes();
+            const Scene* loaded[2] = {&scenes.activeScene(), &scenes.persistentScene()};
+            for (T* c : members_) {
+                const GameObject& go = c->gameObject();
+                if (!go.activeInHierarchy()) continue;
+                const Scene* scene = &go.scene();
+                const size_t s = scene == loaded[0] ? 0 : scene == loaded[1] ? 1 : 2;
+                if (s == 2) continue;
+                const auto& objects = scene->objects();
+                const auto at = std::find_if(objects.begin(), objects.end(),
+                                             [&](const std::unique_ptr<GameObject>& o) { return o.get() == &go; });
+                if (at == objects.end() || !go.slot()->ptr) continue;
+                const auto& components = go.components();
+                const auto own = std::find_if(components.begin(), components.end(),
+                                              [&](const std::unique_ptr<Component>& k) { return k.get() == c; });
+                keyed_.push_back({s, static_cast<size_t>(at - objects.begin()),
+                                  static_cast<size_t>(own - components.begin()), c});
+            }
+            std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
+                return a.scene != b.scene ? a.scene < b.scene : a.object != b.object ? a.object < b.object : a.component < b.component;
+            });
+            for (const Keyed& k : keyed_) {
+                ordered_.push_back(k.member);
+                scenes_.push_back(&k.member->gameObject().scene());
+            }
+        }
         dirty_ = false;
     }
+
+    struct Keyed {
+        size_t scene, object, component;
+        T* member;
+    };
+    std::vector<Keyed> keyed_;
 
     std::vector<T*> members_;
     std::vector<T*> ordered_;

@@ -51,6 +51,8 @@ TEST_F(ComponentRegistryTest, KeepsTheSearchOrderThroughEveryWayOfJoiningAndLeav
         {"deactivate a parent", [&] { b.setActive(false); }},
         {"enable again", [&] { onA->setEnabled(true); }},
         {"reactivate the parent", [&] { b.setActive(true); }},
+        {"put one under a later object", [&] { c.transform().setParent(&d.transform()); }},
+        {"one more on an older object", [&] { b.addComponent<Beacon>(); }},
         {"keep one across loads", [&] { GameObject::dontDestroyOnLoad(a); }},
         {"a new object", [&] { GameObject::create("E").addComponent<Beacon>(); }},
         {"destroy one", [&] { GameObject::destroyImmediate(*onD); }},

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "engine/core/CoreLog.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTesting.h"
 
 namespace cf {
@@ -150,6 +153,58 @@ TEST_F(ContactsTest, ChildCollidersReportToTheirBodysObjectWithTheirOwnCollider)
     EXPECT_EQ(count(lines, "Zone.triggerEnter:Bumper"), 1);
     // The body moved its child along.
     EXPECT_GT(bumper.transform().position().z, 3.f);
+}
+
+TEST_F(ContactsTest, ATriggerCarriedByAWalkerMeetsAPostWhereItStandsEitherWay) {
+    // A walker (a kinematic body moved by its Transform) carries a trigger 1 m wide past a
+    // post 1 m wide at x = 3, a few centimetres a frame, there and back: the trigger meets the
+    // post while they overlap (x within 2..4) and at no other place, and a ray that wants
+    // triggers finds it where it is, not where it was.
+    GameObject& walker = GameObject::create("Walker");
+    walker.addComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject& sense = makeBox("Sense", {0, 1, 0}, {1, 2, 1}, true);
+    sense.transform().setParent(&walker.transform());
+    sense.addComponent<ContactProbe>();
+    makeBox("Post", {3, 0.5f, 0}, {1, 1, 1});  // lower than the trigger: a ray from above meets the trigger first
+    frames(3, 0.02f);
+    ASSERT_THAT(takeJournal(), ::testing::IsEmpty());
+    struct Leg {
+        const char* what;
+        float from, to;
+        float enterAfter, exitAfter;  // the x at which the overlap begins and ends on this leg
+    };
+    for (const Leg leg : {Leg{"out", 0.f, 6.f, 2.f, 4.f}, Leg{"back", 6.f, 0.f, 4.f, 2.f}}) {
+        SCOPED_TRACE(leg.what);
+        const float way = leg.to > leg.from ? 1.f : -1.f;
+        float enteredAt = -100.f, leftAt = -100.f;
+        int enters = 0, exits = 0, stays = 0;
+        for (float x = leg.from; (leg.to - x) * way > 0.f;) {
+            x += 0.04f * way;
+            walker.transform().setPosition({x, 0, 0});
+            frame(0.02f);
+            const auto lines = takeJournal();
+            if (count(lines, "Sense.triggerEnter:Post")) enteredAt = x;
+            if (count(lines, "Sense.triggerExit:Post")) leftAt = x;
+            enters += count(lines, "Sense.triggerEnter:Post");
+            exits += count(lines, "Sense.triggerExit:Post");
+            stays += count(lines, "Sense.triggerStay:Post");
+            RaycastHit hit;
+            const bool here = Physics::raycast({x, 5, 0}, {0, -1, 0}, hit, 10.f, ~0, QueryTriggers::Collide);
+            ASSERT_TRUE(here);
+            EXPECT_EQ(hit.gameObject(), &sense) << "at x " << x;
+            // A metre and a half behind, away from the post: nothing there any more.
+            const float behind = x - 1.5f * way;
+            if (std::abs(behind - 3.f) > 1.f) {
+                EXPECT_FALSE(Physics::raycast({behind, 5, 0}, {0, -1, 0}, hit, 10.f, ~0, QueryTriggers::Collide))
+                    << "at x " << x;
+            }
+        }
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 1);
+        EXPECT_GT(stays, 30);  // some 2 m of overlap at 4 cm a frame
+        EXPECT_NEAR(enteredAt, leg.enterAfter, 0.06f);
+        EXPECT_NEAR(leftAt, leg.exitAfter, 0.12f);
+    }
 }
 
 class Thrower : public Component {

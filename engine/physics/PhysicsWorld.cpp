@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,14 +97,114 @@ PhysicsWorld::~PhysicsWorld() {
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
 
-void BulletWorld::updateAabbs() {
-    ++boundsPasses;
+namespace {
+// Bullet's islands as Bullet makes them, from a walk over the objects that can be in one (or
+// wake one) rather than over every collider: a still collider or trigger of ours is never in
+// an island, and the marks Bullet gives it at every step (no island, no solver body, nothing
+// hit) are the ones it has had from the start, as nothing else sets them.
+class MovableIslands final : public btSimulationIslandManager {
+public:
+    explicit MovableIslands(BulletWorld& world) : world_(world) {}
+
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+        const btAlignedObjectArray<btCollisionObject*>& objects = world_.movable();
+        int index = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1.f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, colWorld);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        const btAlignedObjectArray<btCollisionObject*>& objects = world_.movable();
+        int index = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+
+private:
+    BulletWorld& world_;
+};
+}  // namespace
+
+BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                         btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // The world owns its island manager and frees it the way it made it.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(MovableIslands), 16)) MovableIslands(*this);
+}
+
+void BulletWorld::refreshLists() {
+    if (!listsStale_) return;
+    listsStale_ = false;
+    ++listBuilds;
+    bounded_.resize(0);
+    bodies_.resize(0);
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
+        if (btRigidBody* rb = btRigidBody::upcast(o)) bodies_.push_back(rb);
         if (const PhysicsBody* body = PhysicsWorld::bodyOf(o))
             if (body->kind == BodyKind::Static || body->kind == BodyKind::Trigger) continue;
+        bounded_.push_back(o);
+    }
+}
+
+void BulletWorld::updateAabbs() {
+    ++boundsPasses;
+    refreshLists();
+    for (int i = 0; i < bounded_.size(); ++i) {
+        btCollisionObject* o = bounded_[i];
         if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
+}
+
+void BulletWorld::saveKinematicState(btScalar timeStep) {
+    refreshLists();
+    for (int i = 0; i < bodies_.size(); ++i) {
+        btRigidBody* body = bodies_[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    }
+}
+
+void BulletWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+}
+
+void BulletWorld::removeCollisionObject(btCollisionObject* o) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void BulletWorld::addRigidBody(btRigidBody* body) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void BulletWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void BulletWorld::removeRigidBody(btRigidBody* body) {
+    listsStale_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 PhysicsBody* PhysicsWorld::bodyOf(const btCollisionObject* o) {
@@ -143,6 +245,7 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind, const Transform& tf) {
     moved_.watch(tf);
     byTransform_.emplace(&tf, body.get());
     if (kind == BodyKind::Rigid || kind == BodyKind::Character) movers_.push_back(body.get());
+    if (kind == BodyKind::Rigid) rigidsStale_ = true;
     ++solidsVersion_;
     bodies_.push_back(std::move(body));
     return *bodies_.back();
@@ -164,6 +267,7 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         movers_.pop_back();
     }
     ++solidsVersion_;
+    rigidsStale_ = true;  // the last body takes this one's place in the list
     const size_t i = body.index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
@@ -483,10 +587,19 @@ void PhysicsWorld::syncForQueries() {
     }
 }
 
+const std::vector<PhysicsBody*>& PhysicsWorld::rigidsInOrder() {
+    if (rigidsStale_) {
+        rigidsStale_ = false;
+        rigids_.clear();
+        for (auto& body : bodies_)
+            if (body->kind == BodyKind::Rigid) rigids_.push_back(body.get());
+    }
+    return rigids_;
+}
+
 void PhysicsWorld::pushTransforms() {
     syncForQueries();
-    for (auto& body : bodies_) {
-        if (body->kind != BodyKind::Rigid) continue;
+    for (PhysicsBody* body : rigidsInOrder()) {
         btRigidBody& r = *body->rigid();
         const Transform& t = body->rigidbody->transform();
         if (body->rigidbody->isKinematic()) {
@@ -504,8 +617,8 @@ void PhysicsWorld::pushTransforms() {
 }
 
 void PhysicsWorld::pullTransforms() {
-    for (auto& body : bodies_) {
-        if (body->kind != BodyKind::Rigid || body->rigidbody->isKinematic()) continue;
+    for (PhysicsBody* body : rigidsInOrder()) {
+        if (body->rigidbody->isKinematic()) continue;
         btRigidBody& r = *body->rigid();
         if (!r.isActive() && body->syncedVersion == body->rigidbody->transform().version()) continue;
         Transform& t = body->rigidbody->transform();

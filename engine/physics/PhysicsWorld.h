@@ -64,11 +64,35 @@ struct PhysicsBody {
 // Bullet refreshes the bounds of every object at every step. A collider without a rigid body
 // moves only when its Transform does, and PhysicsWorld refreshes its bounds right then (before
 // each step and each query), so the step refreshes only what the simulation itself moves.
+//
+// The step's passes over every object (bounds, kinematic poses) visit lists of just the objects
+// they act on, kept in the world's order and made again whenever an object comes or goes: a
+// city is mostly still colliders, which those passes would only skip.
 class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config);
+    // Every object but the still colliders and triggers our records keep (those only code
+    // moves), in the world's order.
+    const btAlignedObjectArray<btCollisionObject*>& movable() {
+        refreshLists();
+        return bounded_;
+    }
     void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
     uint64_t boundsPasses = 0;  // counts the step's passes over the bounds
+    uint64_t listBuilds = 0;    // how often the lists below were made again
+
+private:
+    void refreshLists();
+    bool listsStale_ = true;
+    btAlignedObjectArray<btCollisionObject*> bounded_;  // objects whose bounds the step refreshes
+    btAlignedObjectArray<btRigidBody*> bodies_;         // every rigid body, for the kinematic ones
 };
 
 class PhysicsWorld {
@@ -176,6 +200,11 @@ private:
     uint64_t stillTreeBuilds_ = 0;
     uint64_t solidsVersion_ = 0;
     std::vector<const PhysicsBody*> movers_;  // the Rigid and Character bodies
+    // The Rigid bodies in the order of the body list (a body under another is placed after
+    // it, as a walk over every body meets them), made again when bodies come or go.
+    const std::vector<PhysicsBody*>& rigidsInOrder();
+    std::vector<PhysicsBody*> rigids_;
+    bool rigidsStale_ = true;
     // The movers' broadphase leaves, read once for the many rays of a step: valid while no
     // bounds were updated since (boundsVersion_ counts our updates, boundsPasses the step's).
     struct MoverBox {

@@ -1,4 +1,8 @@
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/CoreLog.h"
@@ -54,6 +58,49 @@ TEST_F(RigidbodyTest, AKinematicBodyFollowsItsTransform) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({3, 10, 5}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject(), &ball);
+}
+
+TEST_F(RigidbodyTest, BodiesThatComeAndGoAmongStillCollidersAreSimulatedLikeTheFirst) {
+    // A street of still colliders, stepped a while before anything that moves comes in.
+    makeBox("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    for (int i = 0; i < 20; ++i) makeBox("Post" + std::to_string(i), {-10.f + static_cast<float>(i), 0.5f, 8.f});
+    frames(5, 0.02f);
+    GameObject& early = makeBall("Early", {5, 0.5f, 0});
+    frames(5, 0.02f);
+    // A ball resting on the ground, and a kinematic paddle that comes later and sweeps into it
+    // at 2 m/s: the push takes the ball up to the paddle's speed at once.
+    GameObject& ball = makeBall("Ball", {0, 0.5f, 0});
+    frames(20, 0.02f);
+    GameObject& paddle = makeBox("Paddle", {-2, 0.5f, 0}, {0.5f, 1, 2});
+    paddle.addComponent<Rigidbody>()->setIsKinematic(true);
+    auto* rb = ball.getComponent<Rigidbody>();
+    float x = -2.f, fastest = 0.f;
+    int steps = 0;
+    for (int i = 0; i < 60 && steps < 3; ++i) {
+        paddle.transform().setPosition({x += 0.04f, 0.5f, 0});
+        frame(0.02f);
+        if (rb->velocity().x > 0.05f) {
+            ++steps;
+            fastest = std::max(fastest, rb->velocity().x);
+        }
+    }
+    ASSERT_EQ(steps, 3) << "the paddle never reached the ball";
+    EXPECT_GT(fastest, 1.6f);
+    // Another body leaves (the world's list of objects is reordered) and a new one drops in:
+    // it lands on the ground and rests there.
+    GameObject::destroy(early);
+    frame(0.02f);
+    GameObject& late = makeBall("Late", {-5, 3, -5});
+    frames(100, 0.02f);
+    EXPECT_NEAR(late.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(late.getComponent<Rigidbody>()->velocity().y, 0.f, 0.05f);
+    // At rest it is put to sleep (its island found still), and a push wakes it.
+    frames(300, 0.02f);
+    EXPECT_TRUE(late.getComponent<Rigidbody>()->isSleeping());
+    late.getComponent<Rigidbody>()->setVelocity({1, 0, 0});
+    frames(5, 0.02f);
+    EXPECT_FALSE(late.getComponent<Rigidbody>()->isSleeping());
+    EXPECT_GT(late.transform().position().x, -4.97f);  // and it rolls off
 }
 
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRule) {
