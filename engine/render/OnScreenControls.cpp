@@ -102,7 +102,8 @@ void OnScreenControls::build() {
     std::vector<std::string> controls;
     if (joystick) controls.emplace_back(joystickName);
     controls.insert(controls.end(), buttons.begin(), buttons.end());
-    for (const std::string& name : controls) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const std::string& name = controls[i];
         GameObject& go = childNamed(root, name);
         const Placement p = placementOf(name, joystick);
         need<RectTransform>(go).place(p.anchor, p.position, {p.size, p.size});
@@ -116,8 +117,10 @@ void OnScreenControls::build() {
         GameObject& label = childNamed(go, "Label");
         need<RectTransform>(label).place({0.5f, 0.5f}, {0, 0}, {p.size, p.size});
         Text& text = need<Text>(label);
-        text.text = labelOf(name);
-        text.fontSize = name.size() > 2 ? 26 : 48;
+        const std::size_t button = joystick ? i - 1 : i;
+        const bool named = button < labels.size() && !labels[button].empty();
+        text.text = named ? labels[button] : labelOf(name);
+        text.fontSize = text.text.size() > 2 ? 26 : 48;
         text.alignment = TextAnchor::MiddleCenter;
         text.color = Color(1.f, 1.f, 1.f, 0.9f);
         text.raycastTarget = false;
@@ -196,6 +199,7 @@ void OnScreenControls::update() {
 void OnScreenControls::reflect(Reflector<OnScreenControls>& r) {
     r.field("joystick", &OnScreenControls::joystick)
         .field("buttons", &OnScreenControls::buttons)
+        .field("labels", &OnScreenControls::labels)
         .field("opacity", &OnScreenControls::opacity)
         .field("sortingOrder", &OnScreenControls::sortingOrder);
 }

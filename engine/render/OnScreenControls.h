@@ -33,6 +33,9 @@ public:
 
     bool joystick = true;
     std::vector<std::string> buttons{"left", "right", "Fire1", "Fire2"};
+    // What each button says, in the order of `buttons`; a missing or empty one shows the
+    // button's own name ("<" and ">" for the lane buttons).
+    std::vector<std::string> labels;
     float opacity = 0.45f;    // of the controls at rest; a held one is drawn stronger
     int sortingOrder = 1000;  // of the canvas they are drawn on: above the game's
 

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 
@@ -138,6 +139,7 @@ TEST_F(OnScreen, OnlyTheControlsTheSceneAsksForAreThereAndSwitchedOffTheyTakeNot
     auto* onlyButtons = bikes.addComponent<OnScreenControls>();
     onlyButtons->joystick = false;
     onlyButtons->buttons = {"left", "right"};
+    onlyButtons->labels = {"", "TURN"};  // a scene may name a button for what it does
     controlsObject->setActive(false);
     bikes.setActive(true);
     frame();
@@ -147,6 +149,9 @@ TEST_F(OnScreen, OnlyTheControlsTheSceneAsksForAreThereAndSwitchedOffTheyTakeNot
     ASSERT_NE(left, nullptr);
     const glm::vec2 at = ui::screenRectOf(left->gameObject()).center();
     EXPECT_LT(at.x, 400.f);
+    auto labelOf = [&](const char* button) { return bikes.transform().find(button)->find("Label")->gameObject().getComponent<Text>()->text; };
+    EXPECT_EQ(labelOf("left"), "<");
+    EXPECT_EQ(labelOf("right"), "TURN");
     EXPECT_EQ(onlyButtons->controlAt(centreOf("Fire1")), "");
 
     onlyButtons->setEnabled(false);

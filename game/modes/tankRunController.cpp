@@ -34,6 +34,9 @@ constexpr int kMissileCash = 20;
 constexpr float kRammedBigMul = 2.f;
 constexpr float kShotMul = 3.f;
 
+// Play runs at 1 (2.35 in a boost); every panel and pause holds time at 0.02 or below.
+constexpr float kRunningTimeScale = 0.5f;
+
 enum pickUp { ammunition = 1, health = 2, nitro = 3 };
 enum bigVehicle { bus = 1, oilTanker = 2 };
 }  // namespace
@@ -80,7 +83,10 @@ void tankRunController::start() {
 
 void tankRunController::update() {
     // Counted per frame on purpose: the time scale (nitro) does not make the score run faster.
-    if (!pauseGP) distanceMeters += kDistancePerFrame;
+    // Only while the run is on, though: the pause menu, the mission panel and the end panels slow
+    // time to a crawl rather than stop it, and a score that grew while the player read a panel or
+    // left the game paused would be metres nobody drove.
+    if (!pauseGP && Time::timeScale() >= kRunningTimeScale) distanceMeters += kDistancePerFrame;
 }
 
 Routine tankRunController::speedInc() {

@@ -208,7 +208,20 @@ TEST_F(TankRunTest, SpeedsRiseByOneEveryFiveGameSecondsWhileTheRunIsNotHalted) {
 }
 
 TEST_F(TankRunTest, DistanceGrowsATenthPerFrameAndStopsFromTheExplosionToTheContinue) {
-    openRun(0);
+    playerProgress::setCurrentITEM(0);
+    loadLevel(1, tankObjects());
+    frames(1);
+    const float underThePanel = run().distanceMeters;
+    frames(120);  // reading the mission panel drives no metres
+    EXPECT_FLOAT_EQ(run().distanceMeters, underThePanel);
+    ui().OK_gameplayStart();
+    frames(1);
+    ui().pauseButton();
+    const float paused = run().distanceMeters;
+    frames(120);  // nor does a pause
+    EXPECT_FLOAT_EQ(run().distanceMeters, paused);
+    ui().resumeButton();
+
     const float d0 = run().distanceMeters;
     frames(30);
     EXPECT_NEAR(run().distanceMeters - d0, 3.f, 1e-3f);

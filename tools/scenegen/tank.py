@@ -248,7 +248,8 @@ def world():
         templates(),
         obj("TankControls", id="tankControls", children=[
             obj("SteerButtons", components=[{"type": "OnScreenControls", "joystick": False, "buttons": ["left", "right"]}]),
-            obj("NitroButton", id="nitroButton", components=[{"type": "OnScreenControls", "joystick": False, "buttons": ["Fire2"]}]),
+            obj("NitroButton", id="nitroButton", components=[{"type": "OnScreenControls", "joystick": False, "buttons": ["Fire2"],
+                                                           "labels": ["NITRO"]}]),
         ]),
     ]
 
@@ -271,7 +272,8 @@ def hud_widgets():
         # The fire button (drawn where the on-screen controls put "Fire1"); the bar under it is
         # the reload gauge.
         obj("FireButton", id="fireButton", components=[
-            stretch(), {"type": "OnScreenControls", "joystick": False, "buttons": ["Fire1"]}], children=[
+            stretch(), {"type": "OnScreenControls", "joystick": False, "buttons": ["Fire1"],
+                        "labels": ["FIRE"]}], children=[
             obj("ReloadGauge", components=[
                 rect((1, 0), (-180, 52), (200, 14)),
                 {"type": "Image", "color": [1, 0.6, 0.1, 0.9], "imageType": "Filled", "fillMethod": "Horizontal",
