@@ -13,6 +13,7 @@
 #include "game/actors/vehicleHandOver.h"
 #include "game/actors/lookAtScript.h"
 #include "game/actors/routeGuide.h"
+#include "game/play/cashHandler.h"
 #include "game/play/roadGraph.h"
 #include "game/play/timeController.h"
 #include "game/progress/playerProgress.h"
@@ -158,7 +159,9 @@ void checkpointRun::lookThat(Ref<Transform> trans) {
 void checkpointRun::addCash(int maxValue) {
     if (scoreText) scoreText->text = std::to_string(score);
     // A scene that asks for less than the least pay gets the least pay.
-    playerProgress::addCash(Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1)));
+    const int pay = Random::between(kLeastPay, std::max(kLeastPay, maxValue - 1));
+    playerProgress::addCash(pay);
+    if (cashHandler::instance) cashHandler::instance->countPaidOut(pay);  // for the run's score panel
     showCash();
 }
 

@@ -239,14 +239,23 @@ TEST_F(CheckpointsTest, WithoutDustbinsTheRunSaysSoAndTheClockStillRuns) {
     EXPECT_FALSE(carFrozen());
 }
 
-TEST_F(CheckpointsTest, TheRunEndsWhenTheLevelTimerRunsOut) {
+TEST_F(CheckpointsTest, TheRunEndsWhenTheLevelTimerRunsOutAndItsPanelCountsTheDustbinPay) {
     play(1);
+    arrive(4.0);
+    const int paid = playerProgress::getCash() - 1000;
+    ASSERT_GT(paid, 0);
     timeController::time = 1.f;
     // Frame by frame: once the offer is up the clock crawls, and a further game second would
     // run its countdown out.
     for (int i = 0; i < 600 && !gameController::GamePlayOver; ++i) frames(1);
     ASSERT_TRUE(gameController::GamePlayOver);
     EXPECT_EQ(activePanel(), 4) << "the continue offer";
+
+    // Declined, the score panel counts the pay each dustbin already put in the balance, and
+    // banking the level's cash does not pay it again.
+    gc().watchVideoCancelButton();
+    EXPECT_EQ(text("Coll3"), "Coins: " + std::to_string(paid));
+    EXPECT_EQ(playerProgress::getCash(), 1000 + paid);
 }
 
 }  // namespace

@@ -11,6 +11,13 @@
 
 namespace cf {
 
+namespace {
+int saturatedSum(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void cashHandler::awake() {
     instance = this;
     refresh();
@@ -18,10 +25,13 @@ void cashHandler::awake() {
 
 void cashHandler::addCash(int cash) {
     // Saturates like the stored balance: a sum past the int range would be undefined.
-    const long long sum = static_cast<long long>(thisSessionCash) + cash;
-    thisSessionCash = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    thisSessionCash = saturatedSum(thisSessionCash, cash);
     refresh();
 }
+
+void cashHandler::countPaidOut(int cash) { paidOutThisSession = saturatedSum(paidOutThisSession, cash); }
+
+int cashHandler::earnedThisSession() const { return saturatedSum(thisSessionCash, paidOutThisSession); }
 
 void cashHandler::refresh() {
     if (myCash) myCash->text = std::to_string(thisSessionCash);
@@ -29,7 +39,10 @@ void cashHandler::refresh() {
 
 void cashHandler::addAllCash() { playerProgress::addCash(thisSessionCash); }
 
-void cashHandler::snapshot(json::Value& out) const { out.set("thisSessionCash", thisSessionCash); }
+void cashHandler::snapshot(json::Value& out) const {
+    out.set("thisSessionCash", thisSessionCash);
+    out.set("paidOutThisSession", paidOutThisSession);
+}
 
 void cashHandler::reflect(Reflector<cashHandler>& r) {
     r.field("myCash", &cashHandler::myCash)

@@ -17,6 +17,9 @@ public:
 
     Ref<Text> myCash;
     int thisSessionCash = 0;
+    // Pay this level put straight into the stored balance (the checkpoint run pays each dustbin
+    // at once): counted for the score panel, never banked a second time.
+    int paidOutThisSession = 0;
 
     void awake() override;
     void snapshot(json::Value& out) const override;
@@ -24,6 +27,9 @@ public:
     void addCash(int cash);
     void refresh();
     void addAllCash();  // the counter is not reset
+    void countPaidOut(int cash);
+    // What this level earned: the cash still to bank and the pay already banked.
+    int earnedThisSession() const;
 
     static void reflect(Reflector<cashHandler>& r);
 

@@ -265,7 +265,7 @@ void gameUIController::Fail_score() {
         setText(TextColl2, "Best Distance Covered: " + std::to_string(static_cast<int>(best)) + "m");
     }
     if (cashHandler* cash = cashHandler::instance.get()) {
-        setText(TextColl3, "Coins: " + std::to_string(cash->thisSessionCash));
+        setText(TextColl3, "Coins: " + std::to_string(cash->earnedThisSession()));
         cash->addAllCash();
     }
     hideControls();

@@ -18,7 +18,7 @@ import guide
 import shops
 
 from effects import tween
-from scenelib import box, component, find, mesh, obj, ref
+from scenelib import box, component, find, mesh, obj, panel_title, ref
 
 HIT_LAYER = 9
 FREEZE_ROLL_AND_PITCH = 16 | 64  # rigid body constraints: rotation about x and z frozen
@@ -230,8 +230,7 @@ def build(scene):
     hud = find(objects, "HUD")
     hud.setdefault("children", []).append(hud_counter())
 
-    title = component(find(find(objects, "PassPanel")["children"], "Title"), "Text")
-    title["text"] = "Riders down! Level complete"
+    panel_title(objects, "PassPanel", "Riders down! Level complete")
 
     # The bike steers and rides on the screen's joystick alone.
     component(find(objects, "DrivingControls"), "OnScreenControls")["buttons"] = []

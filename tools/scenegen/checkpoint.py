@@ -13,7 +13,7 @@ import city
 import guide
 import shops
 from city import street
-from scenelib import obj, ref, box, find, component
+from scenelib import obj, ref, box, find, component, panel_title
 
 CAR_RIDE = 0.9        # height of the car's centre standing on its wheels
 TRIGGER_LAYER = 2     # markers: kept out of the driving camera's line of sight
@@ -191,6 +191,9 @@ def arrow():
 
 def build(scene):
     set_levels(scene, LEVELS)
+    # The run goes on until the clock (or the fuel) stops it: its end is a score, not a failure.
+    panel_title(scene["objects"], "FailPanel", "Run over")
+    panel_title(scene["objects"], "PassPanel", "Level complete")
     driving_controls_only(scene)
     hud(scene)
     world = [obj("Sun", rotation=(50, -30, 0), components=[{"type": "Light"}])]

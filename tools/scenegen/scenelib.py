@@ -84,6 +84,11 @@ def component(o, type_name):
     return None
 
 
+def panel_title(objects, panel, text):
+    """Puts this mode's words in the title of one of the level's end panels."""
+    component(find(find(objects, panel)["children"], "Title"), "Text")["text"] = text
+
+
 def walk(objects):
     """Every object of `objects` and of their children, depth first."""
     for o in objects:

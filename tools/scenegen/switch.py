@@ -15,7 +15,7 @@ import guide
 import shops
 from city import street
 from checkpoint import car, checkpoint_volume, driving_controls_only, driving_rig, set_levels, stretch, TRIGGER_LAYER
-from scenelib import obj, ref, box, find
+from scenelib import obj, ref, box, find, panel_title
 
 TRUCK_RIDE = 1.0
 HIDDEN = (-300.0, -300.0)   # where the truck waits, off the map, until the switch
@@ -132,6 +132,7 @@ def build(scene):
     # shows it) with the limit the level controller seeded.
     scene["objects"].append(obj("LevelSetUp", components=[{"type": "levelDesignerGeneric", "levelData": [
         {"useTime": True, "time": level_time(l)[0]} for l in PLACED]}]))
+    panel_title(scene["objects"], "PassPanel", "Delivered! Level complete")
     driving_controls_only(scene)
     hand_over(scene)
     world = [obj("Sun", rotation=(50, -30, 0), components=[{"type": "Light"}])]

@@ -9,7 +9,7 @@ In scene 2 the extinguisher shop becomes the choice of run: its item buttons pic
 (1 endless, 2 with armour, 3 against the clock).
 """
 import shops
-from scenelib import box, clone, component, find, find_by_id, mesh, obj, ref
+from scenelib import box, clone, component, find, find_by_id, mesh, obj, panel_title, ref
 
 LANES = (-0.8, 0.0, 0.8)
 SEGMENT_LENGTH = 100.0
@@ -302,6 +302,9 @@ def adapt_spine(scene):
     hud["children"].extend(hud_widgets())
     # The run ends when the tank is wrecked as often as when the clock runs out.
     component(find(find(objects, "ContinuePanel")["children"], "Title"), "Text")["text"] = "Run over! Continue?"
+    # A tank run has no finish: it ends when the tank is lost, and never puts out a fire.
+    panel_title(objects, "FailPanel", "Run over")
+    panel_title(objects, "PassPanel", "Level complete")
     # The run's own read-out is the one called DistanceText.
     find(find(objects, "FailPanel")["children"], "DistanceText")["name"] = "FailDistanceText"
     canvas = find(objects, "Canvas")
