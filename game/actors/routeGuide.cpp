@@ -138,6 +138,7 @@ void routeGuide::lateUpdate() {
                 walking ? nullptr : &player->transform());
     showDistance(std::lround(distance_));
     showHint(walking ? nullptr : player);
+    showSpeed(walking ? nullptr : player);
 }
 
 void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
@@ -333,6 +334,19 @@ void routeGuide::showDistance(long metres) {
     shownMetres_ = metres;
 }
 
+void routeGuide::showSpeed(const GameObject* vehicle) {
+    Text* text = speedText.get();
+    if (text == nullptr) return;
+    const auto* body = vehicle != nullptr ? vehicle->getComponent<Rigidbody>() : nullptr;
+    const bool on = body != nullptr;
+    if (text->gameObject().activeSelf() != on) text->gameObject().setActive(on);
+    if (!on) return;
+    const long kmh = std::lround(glm::length(flat(body->velocity())) * 3.6f);
+    if (kmh == shownKmh_) return;
+    text->setText(std::to_string(kmh) + " km/h");
+    shownKmh_ = kmh;
+}
+
 void routeGuide::keepItsSizeOnScreen(float cameraDistance, float scale) {
     constexpr float kSmallest = 0.15f;  // still a shape, not a speck, right against the lens
     if (!faceScale_) faceScale_ = arrowFace->localScale();
@@ -344,6 +358,7 @@ void routeGuide::show(bool on) {
     if (arrow && arrow->gameObject().activeSelf() != on) arrow->gameObject().setActive(on);
     if (distanceText && distanceText->gameObject().activeSelf() != on) distanceText->gameObject().setActive(on);
     if (hintText && hintText->gameObject().activeSelf() != on) hintText->gameObject().setActive(on);
+    if (!on && speedText && speedText->gameObject().activeSelf()) speedText->gameObject().setActive(false);
 }
 
 void routeGuide::notePass(GameObject* marker, glm::vec3 markerAt) {
@@ -397,6 +412,7 @@ void routeGuide::reflect(Reflector<routeGuide>& r) {
         .field("arrowFace", &routeGuide::arrowFace)
         .field("fullSizeFrom", &routeGuide::fullSizeFrom)
         .field("distanceText", &routeGuide::distanceText)
+        .field("speedText", &routeGuide::speedText)
         .field("hintText", &routeGuide::hintText)
         .field("turnHintFrom", &routeGuide::turnHintFrom)
         .field("stopHintFrom", &routeGuide::stopHintFrom)

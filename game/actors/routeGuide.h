@@ -41,6 +41,9 @@ public:
     // it points reads on screen even when the camera rides level with it. Empty: it lies flat.
     Ref<Transform> arrowFace;
     Ref<Text> distanceText;     // GuideDistance
+    // GuideSpeed: how fast the vehicle goes ("42 km/h"), so that a driver can tell town pace
+    // from a speed that will carry them past the marker. Hidden on foot.
+    Ref<Text> speedText;
     // GuideHint: a line under the distance that says what to do next, as a co-driver would:
     // "Turn left in 60 m" from `turnHintFrom` metres before a turn, "Stop on the marker" once a
     // vehicle is within `stopHintFrom` of one (a vehicle marker counts only after a stay in it),
@@ -142,7 +145,9 @@ private:
     int nextTurnSide_ = 0;
     glm::vec2 nextTurnFrom_{0.f};  // the way the route runs into that turn
     int shownHint_ = -1;  // what the hint shows now: kind * 100000 + metres, -1 for nothing yet
+    void showSpeed(const GameObject* vehicle);
     Ref<Text> shownOn_;  // the text that shows shownMetres_
+    long shownKmh_ = -1;
     long shownMetres_ = 0;
     std::optional<glm::vec3> faceScale_;  // the shape's own scale, before any shrinking
 };

@@ -225,6 +225,32 @@ TEST_F(RouteGuideTest, TheHintSaysWhichWayTheNextTurnGoesAndWhereToStop) {
     EXPECT_FALSE(hintObject.activeSelf()) << "hidden with the arrow";
 }
 
+TEST_F(RouteGuideTest, TheSpeedShowsWhileDrivingAndNotOnFoot) {
+    GameObject& speedObject = GameObject::create("GuideSpeed");
+    speedObject.addComponent<RectTransform>();
+    auto* speed = speedObject.addComponent<Text>();
+    guide->speedText = Ref<Text>(speed);
+    standAt(0.f, 0.f);
+    EXPECT_FALSE(speedObject.activeSelf()) << "a walker has no speedometer";
+
+    GameObject& car = GameObject::create("Engine", &walker->transform().parent()->gameObject().transform());
+    car.addComponent<VehicleController>()->setPlayerControl(true);
+    auto* body = car.addComponent<Rigidbody>();
+    body->setUseGravity(false);
+    walker->getComponent<avatarWalker>()->setEnabled(false);
+    body->setVelocity({12.5f, -3.f, 0.f});  // the fall is no speed on the road
+    ticks(1);
+    EXPECT_TRUE(speedObject.activeSelf());
+    EXPECT_EQ(speed->text, "45 km/h");
+    body->setVelocity({0.f, 0.f, 0.f});
+    ticks(1);
+    EXPECT_EQ(speed->text, "0 km/h");
+
+    markerObject->setActive(false);
+    ticks(1);
+    EXPECT_FALSE(speedObject.activeSelf()) << "hidden with the rest of the guide";
+}
+
 TEST_F(RouteGuideTest, TheDistanceFallsAsThePlayerNearsTheMarker) {
     const glm::vec2 along[] = {{-90, 0}, {-40, 0}, {20, 0}, {70, 0}, {99, 2}, {100, 40}, {100, 110}, {100, 148}};
     float last = 1e9f;

@@ -250,6 +250,9 @@ def build(scene):
     guide_component["fullSizeFrom"] = 16
     del guide_component["hintText"]
     guide_hud[:] = [o for o in guide_hud if o.get("name") != "GuideHint"]
+    # The field has no roads to map: the speed goes under the distance, where the hint would be.
+    component(find(guide_hud, "GuideSpeed"), "RectTransform").update(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-160, -200])
+    component(find(guide_hud, "GuideSpeed"), "Text")["alignment"] = "MiddleRight"
     hud["children"].extend(guide_hud)
     objects.extend(guide_world)
     return scene

@@ -41,7 +41,8 @@ def objects(markers, players, height=4.2):
     world = [
         obj("Guide", id="guide", components=[{
             "type": "routeGuide", "markers": markers, "players": players, "arrow": ref("guideArrow"), "arrowFace": ref("guideArrowFace"),
-            "distanceText": ref("guideDistance", "Text"), "hintText": ref("guideHint", "Text"), "cue": ref("guideCue", "AudioSource"),
+            "distanceText": ref("guideDistance", "Text"), "hintText": ref("guideHint", "Text"),
+            "speedText": ref("guideSpeed", "Text"), "cue": ref("guideCue", "AudioSource"),
             "flash": ref("guideFlash", "Image"), "height": height,
             # On foot the camera is near and the arrow rides over the walker's head: a smaller
             # shape leaves the walker and the top of the screen clear.
@@ -62,6 +63,11 @@ def objects(markers, players, height=4.2):
             # Two lines when it is "Slow down" over the turn.
             rect((1, 1), (-185, -218), (330, 76)),
             {"type": "Text", "text": "", "fontSize": 26, "alignment": "UpperRight", "color": [1, 1, 1, 1],
+             "raycastTarget": False}]),
+        # The vehicle's speed, over the map.
+        obj("GuideSpeed", id="guideSpeed", active=False, components=[
+            rect((1, 0), (-155, 312), (270, 40)),
+            {"type": "Text", "text": "", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
              "raycastTarget": False}]),
         obj("Minimap", id="minimap", components=[
             # Heading up: it turns with the player, who points up in its middle; 260 m across.
