@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/StillTree.h"
 
 namespace cf::detail {
 
@@ -636,9 +637,11 @@ void PhysicsWorld::rebuildStillTree() {
     // tree a little at each step, one leaf re-inserted at a time. Built that way, its boxes
     // overlap widely and every ray or moved leaf visits many of them. A tree split top-down
     // along the longest axis costs a pass over its leaves and is built only when leaves came
-    // in since the last build (Bullet's count of the leaves it still meant to improve).
+    // in since the last build (Bullet's count of the leaves it still meant to improve). Bullet's
+    // own build pairs the small groups at its foot in a time that grows with the cube of their
+    // size; rebuildTopDown builds the same tree in the square of it.
     if (broadphase_.m_fixedleft <= 0) return;
-    broadphase_.m_sets[1].optimizeTopDown();
+    rebuildTopDown(broadphase_.m_sets[1]);
     broadphase_.m_fixedleft = 0;
     ++stillTreeBuilds_;
 }
