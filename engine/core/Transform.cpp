@@ -157,6 +157,7 @@ void Transform::attachTo(Transform* p, int index) {
     }
     if (p && p->gameObject().scene_ != go.scene_) Scene::moveTree(go, *p->gameObject().scene_);
     parent_ = p;
+    ++parentChanges_;
     if (p) {
         auto& siblings = p->children_;
         if (index < 0 || static_cast<size_t>(index) >= siblings.size()) siblings.push_back(this);

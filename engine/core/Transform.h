@@ -82,6 +82,8 @@ public:
     // Bumps whenever any transform's version does: a reader that saw the same count before has
     // nothing to look at again. Counted on the main thread, where transforms change.
     static uint64_t changeCount() { return changes_.load(std::memory_order_relaxed); }
+    // Bumps whenever any transform is put under another parent (or at the root).
+    static uint64_t parentChangeCount() { return parentChanges_; }
 
 private:
     friend class GameObject;
@@ -100,6 +102,7 @@ private:
     std::vector<Transform*> children_;
 
     static inline std::atomic<uint64_t> changes_{0};
+    static inline uint64_t parentChanges_ = 0;
 
     // Who wants to hear that this one moved. While watched, a dirty transform is on its
     // watcher's list: it is put there when it turns dirty (or when the watch begins).

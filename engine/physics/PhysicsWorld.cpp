@@ -86,6 +86,7 @@ PhysicsWorld::~PhysicsWorld() {
             c->registered_ = false;
         }
         if (body->kind == BodyKind::Rigid && body->rigidbody) {
+            ++rigidbodyChanges_;
             body->rigidbody->body_ = nullptr;
             body->rigidbody->registered_ = false;
         }
@@ -379,6 +380,7 @@ void PhysicsWorld::addRigidbody(Rigidbody& rb) {
     PhysicsBody& body = newBody(BodyKind::Rigid, rb.transform());
     body.rigidbody = &rb;
     rb.body_ = &body;
+    ++rigidbodyChanges_;
     rebuildRigid(body, false);
     // Colliders below that belonged to no body (or to one further up) now ride on this one.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true)) {
@@ -404,6 +406,7 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
     for (Collider* c : triggers) unplace(*c);
     riders.insert(riders.end(), triggers.begin(), triggers.end());
     rb.body_ = nullptr;
+    ++rigidbodyChanges_;
     rb.registered_ = false;
     if (btRigidBody* r = body->rigid()) {
         rb.pendingVelocity_ = toGlm(r->getLinearVelocity());
@@ -555,13 +558,19 @@ void PhysicsWorld::syncForQueries() {
     std::sort(movedBodies_.begin(), movedBodies_.end(),
               [](const PhysicsBody* a, const PhysicsBody* b) { return a->index < b->index; });
     regrouped_.clear();  // put under (or out from under) a body since the last look
+    // Which body a collider rides on changes only with the hierarchy, the components or the
+    // bodies in the world: while none of those changed, the last look's answer stands, and the
+    // walk up the collider's parents (a look for a Rigidbody on each) is not made again.
+    const uint64_t grouping = groupingCount();
     for (PhysicsBody* body : movedBodies_) {
         if (body->kind == BodyKind::Rigid) continue;
         const uint64_t v = body->tf->version();
-        if (body->kind != BodyKind::Character && body->syncedVersion != v &&
-            body->collider->attachedRigidbody() != body->rigidbody) {
-            regrouped_.push_back(body->collider);
-            continue;
+        if (body->kind != BodyKind::Character && body->syncedVersion != v && body->groupedAt != grouping) {
+            if (body->collider->attachedRigidbody() != body->rigidbody) {
+                regrouped_.push_back(body->collider);
+                continue;
+            }
+            body->groupedAt = grouping;
         }
         syncStandalone(*body, v);
     }
