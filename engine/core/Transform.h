@@ -107,6 +107,7 @@ private:
     // Who wants to hear that this one moved. While watched, a dirty transform is on its
     // watcher's list: it is put there when it turns dirty (or when the watch begins).
     mutable MovedTransforms* watcher_ = nullptr;
+    mutable void* watcherTag_ = nullptr;
     mutable uint32_t watchCount_ = 0;
     mutable bool listed_ = false;
     mutable bool dirty_ = true;

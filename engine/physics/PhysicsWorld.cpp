@@ -94,7 +94,6 @@ PhysicsWorld::~PhysicsWorld() {
         moved_.unwatch(*body->tf);
     }
     bodies_.clear();
-    byTransform_.clear();
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
@@ -245,7 +244,8 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind, const Transform& tf) {
     body->index = bodies_.size();
     body->tf = &tf;
     moved_.watch(tf);
-    byTransform_.emplace(&tf, body.get());
+    body->nextOnTransform = static_cast<PhysicsBody*>(moved_.tagOf(tf));
+    moved_.setTag(tf, body.get());
     if (kind == BodyKind::Rigid || kind == BodyKind::Character) movers_.push_back(body.get());
     if (kind == BodyKind::Rigid) rigidsStale_ = true;
     ++solidsVersion_;
@@ -258,10 +258,14 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         if (btRigidBody* rb = body.rigid()) world_.removeRigidBody(rb);
         else world_.removeCollisionObject(body.object.get());
     }
-    for (auto [it, end] = byTransform_.equal_range(body.tf); it != end; ++it) {
-        if (it->second != &body) continue;
-        byTransform_.erase(it);
-        break;
+    if (auto* head = static_cast<PhysicsBody*>(moved_.tagOf(*body.tf)); head == &body) {
+        moved_.setTag(*body.tf, body.nextOnTransform);
+    } else {
+        for (PhysicsBody* b = head; b; b = b->nextOnTransform)
+            if (b->nextOnTransform == &body) {
+                b->nextOnTransform = body.nextOnTransform;
+                break;
+            }
     }
     moved_.unwatch(*body.tf);
     if (auto m = std::find(movers_.begin(), movers_.end(), &body); m != movers_.end()) {
@@ -552,7 +556,7 @@ void PhysicsWorld::syncForQueries() {
     moved_.take(movedNow_);
     movedBodies_.clear();
     for (const Transform* t : movedNow_)
-        for (auto [it, end] = byTransform_.equal_range(t); it != end; ++it) movedBodies_.push_back(it->second);
+        for (auto* b = static_cast<PhysicsBody*>(moved_.tagOf(*t)); b; b = b->nextOnTransform) movedBodies_.push_back(b);
     // In the order of the body list, as a walk over every body would meet them: Bullet's pair
     // cache and with it the order of contacts depend on the order of the updates.
     std::sort(movedBodies_.begin(), movedBodies_.end(),

@@ -54,6 +54,7 @@ struct PhysicsBody {
     uint64_t syncedVersion = 0;                 // Transform version last read or written
     uint64_t groupedAt = ~0ull;                 // groupingCount() when it last still rode on `rigidbody`
     const Transform* tf = nullptr;              // the collider's (or the Rigidbody's) own, for the per-query checks
+    PhysicsBody* nextOnTransform = nullptr;     // the next body mirroring the same Transform
     glm::vec3 preStepVelocity{0.f};
 
     // The collider a contact or hit on child `part` belongs to.
@@ -226,7 +227,7 @@ private:
     // The bodies' transforms report their moves here, so a look for queries visits the bodies
     // of what moved since the last look rather than every body (queries come many to a frame).
     MovedTransforms moved_;
-    std::unordered_multimap<const Transform*, PhysicsBody*> byTransform_;
+    // The bodies of one Transform are a list, its head the transform's tag in moved_.
     std::vector<const Transform*> movedNow_;     // reused by each look
     std::vector<PhysicsBody*> movedBodies_;
     std::vector<Collider*> regrouped_;
