@@ -29,14 +29,6 @@ Transform::~Transform() {
     }
 }
 
-void Transform::setLocalPosition(glm::vec3 p) {
-    localPosition_ = p;
-    markDirty();
-}
-void Transform::setLocalRotation(glm::quat q) {
-    localRotation_ = glm::normalize(q);
-    markDirty();
-}
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
     markDirty();
@@ -44,8 +36,7 @@ void Transform::setLocalScale(glm::vec3 s) {
 
 // Invariant: a dirty transform has only dirty descendants (a transform is cleaned only
 // after its parent), so marking can stop at the first one already dirty.
-void Transform::markDirty() {
-    if (dirty_) return;
+void Transform::markMoved() {
     dirty_ = true;
     ++version_;
     // Transforms change on the main thread only: a plain load and store, no locked increment.
@@ -57,8 +48,7 @@ void Transform::markDirty() {
     for (Transform* c : children_) c->markDirty();
 }
 
-void Transform::updateWorld() const {
-    if (!dirty_) return;
+void Transform::workOutWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.f), localScale_);
     if (parent_) {

@@ -29,10 +29,18 @@ public:
     Transform();
     ~Transform() override;
 
+    // The setters and the world pose's freshness check are here, where callers can take them
+    // in: a frame makes hundreds of them, most on transforms already marked or already clean.
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(glm::vec3 p);
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        markDirty();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(glm::quat q);
+    void setLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        markDirty();
+    }
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(glm::vec3 s);
 
@@ -91,8 +99,14 @@ private:
     friend class detail::Lifecycle;
     friend class detail::SceneBuilder;
     friend class MovedTransforms;
-    void markDirty();
-    void updateWorld() const;
+    void markDirty() {
+        if (!dirty_) markMoved();
+    }
+    void markMoved();
+    void updateWorld() const {
+        if (dirty_) workOutWorld();
+    }
+    void workOutWorld() const;
     void attachTo(Transform* p, int index);
 
     glm::vec3 localPosition_{0.f};
