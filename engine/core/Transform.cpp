@@ -62,23 +62,8 @@ void Transform::workOutWorld() const {
     dirty_ = false;
 }
 
-uint64_t Transform::version() const {
-    updateWorld();  // so that the next change bumps it again
-    return version_;
-}
-
-glm::vec3 Transform::position() const {
-    updateWorld();
-    return glm::vec3(world_[3]);
-}
-
 void Transform::setPosition(glm::vec3 p) {
     setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f)) : p);
-}
-
-glm::quat Transform::rotation() const {
-    updateWorld();
-    return worldRotation_;
 }
 
 void Transform::setRotation(glm::quat q) {

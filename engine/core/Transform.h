@@ -44,9 +44,15 @@ public:
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(glm::vec3 s);
 
-    glm::vec3 position() const;
+    glm::vec3 position() const {
+        updateWorld();
+        return glm::vec3(world_[3]);
+    }
     void setPosition(glm::vec3 p);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        updateWorld();
+        return worldRotation_;
+    }
     void setRotation(glm::quat q);
     glm::vec3 eulerAngles() const;  // degrees, each in [0, 360)
     void setEulerAngles(glm::vec3 degrees);
@@ -86,7 +92,10 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
 
     // Bumps whenever the world transform of this object may have changed.
-    uint64_t version() const;
+    uint64_t version() const {
+        updateWorld();  // so that the next change bumps it again
+        return version_;
+    }
     // Bumps whenever any transform's version does: a reader that saw the same count before has
     // nothing to look at again. Counted on the main thread, where transforms change.
     static uint64_t changeCount() { return changes_.load(std::memory_order_relaxed); }
