@@ -23,7 +23,9 @@
 #include "engine/motion/ParticleSystem.h"
 #include "engine/nav/NavBake.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/play/roadGraph.h"
 
@@ -328,6 +330,40 @@ BENCHMARK(BM_QueryAfterMove)
     ->ArgsProduct({{256, 1024, 4096}, {0, 1, 2}})
     ->ArgNames({"colliders", "moved"})
     ->Unit(benchmark::kMicrosecond);
+
+// The first query of a frame after N walkers moved, each a kinematic body carrying a trigger
+// capsule (a citizen's), in a street of 256 still boxes: the look for queries brings each
+// moved trigger's collision object and broadphase leaf up to date, and grows with N only.
+void BM_QueryAfterWalkersMoved(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 256; ++i) {
+        GameObject& box = GameObject::create("Box" + std::to_string(i));
+        box.transform().setPosition({static_cast<float>(i % 64) * 3.f, 0.f, 10.f + static_cast<float>(i / 64) * 3.f});
+        box.addComponent<BoxCollider>();
+    }
+    std::vector<Transform*> walkers;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& walker = GameObject::create("Walker" + std::to_string(i));
+        walker.addComponent<Rigidbody>()->setIsKinematic(true);
+        walker.transform().setPosition({static_cast<float>(i % 32) * 5.f, 0.f, 12.f + static_cast<float>(i / 32) * 6.f});
+        GameObject& sense = GameObject::create("Sense", &walker.transform());
+        auto* capsule = sense.addComponent<CapsuleCollider>();
+        capsule->setIsTrigger(true);
+        capsule->setCenter({0.f, 1.f, 0.f});
+        walkers.push_back(&walker.transform());
+    }
+    engine.tick(0.02f);
+    float step = 0.f;
+    RaycastHit hit;
+    for (auto _ : state) {
+        step = step > 1.f ? 0.f : step + 0.02f;  // a walker's pace, to and fro
+        for (Transform* w : walkers) w->translate({0.02f * (step > 0.5f ? 1.f : -1.f), 0.f, 0.f}, true);
+        const bool found = Physics::raycast({0.f, 3.f, 0.f}, {0.f, 0.f, 1.f}, hit, 50.f, ~0, QueryTriggers::Ignore);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_QueryAfterWalkersMoved)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 // The guide's route over a city of N x N crossing roads, corner to corner.
 void BM_RoadRoute(benchmark::State& state) {

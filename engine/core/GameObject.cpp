@@ -23,6 +23,7 @@ GameObject::GameObject(std::string name, Scene& scene) : scene_(&scene) {
 GameObject::~GameObject() {
     // Components before the object itself; the Transform last, so others can still reach it
     // from their destructors.
+    ++componentChanges_;
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
 }
@@ -65,6 +66,7 @@ Component& GameObject::attachComponent(std::unique_ptr<Component> c, const TypeI
     c->shareNameWith(*this);
     components_.push_back(std::move(c));
     ++componentsVersion_;
+    ++componentChanges_;
     Engine::current().lifecycle().componentAttached(ref);
     return ref;
 }

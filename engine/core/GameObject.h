@@ -100,6 +100,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // Counts the changes to components(): equal counts mean the very same list of components.
     uint64_t componentsVersion() const { return componentsVersion_; }
+    // Bumps whenever any object's list of components changes.
+    static uint64_t componentChangeCount() { return componentChanges_; }
     Component* getComponentByTypeName(std::string_view typeName) const;
 
     // Calls `method` on every component of this object whose reflection table has it. An
@@ -175,6 +177,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t componentsVersion_ = 0;
+    static inline uint64_t componentChanges_ = 0;
     Scene* scene_ = nullptr;
     size_t sceneIndex_ = 0;  // position in the scene's object list
 };

@@ -361,6 +361,7 @@ void Lifecycle::teardownComponent(Component& c) {
     std::unique_ptr<Component> dying = std::move(*it);
     list.erase(it);
     ++go.componentsVersion_;
+    ++GameObject::componentChanges_;
 }
 
 void Lifecycle::noteScene(Scene& s) {

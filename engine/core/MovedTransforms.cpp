@@ -14,6 +14,7 @@ MovedTransforms::~MovedTransforms() {
         t->listed_ = false;
         t->watcher_ = nullptr;
         t->watchCount_ = 0;
+        t->watcherTag_ = nullptr;
     }
 }
 
@@ -36,7 +37,14 @@ void MovedTransforms::unwatch(const Transform& t) {
     if (--t.watchCount_ > 0) return;
     if (t.listed_) forget(t);
     t.watcher_ = nullptr;
+    t.watcherTag_ = nullptr;
 }
+
+void MovedTransforms::setTag(const Transform& t, void* tag) {
+    if (t.watcher_ == this) t.watcherTag_ = tag;
+}
+
+void* MovedTransforms::tagOf(const Transform& t) const { return t.watcher_ == this ? t.watcherTag_ : nullptr; }
 
 void MovedTransforms::forget(const Transform& t) {
     const auto it = std::find(moved_.begin(), moved_.end(), &t);

@@ -24,6 +24,11 @@ public:
     // moves again afterwards is listed again.
     void take(std::vector<const Transform*>& out);
     bool empty() const { return moved_.empty(); }
+    // One pointer the watcher keeps on each transform it watches (what it mirrors the transform
+    // with), so that a moved transform leads straight to it. Null until set, and again once the
+    // watch ends; a transform watched by another watcher has none here.
+    void setTag(const Transform& t, void* tag);
+    void* tagOf(const Transform& t) const;
 
 private:
     friend class Transform;

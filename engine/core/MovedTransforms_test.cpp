@@ -84,5 +84,34 @@ TEST_F(MovedTransformsTest, WatchesAreCountedAndEndCleanly) {
     EXPECT_THAT(take(), ElementsAre(&post));
 }
 
+// The watcher's pointer on a transform lasts as long as its watch, and a transform watched by
+// another watcher has none for this one (nor can it be given one).
+TEST_F(MovedTransformsTest, ATagLastsAsLongAsTheWatch) {
+    Transform& wall = make("Wall");
+    Transform& crate = make("Crate");
+    int mirror = 0, other = 0;
+    EXPECT_EQ(watch.tagOf(wall), nullptr);
+    watch.setTag(wall, &mirror);
+    EXPECT_EQ(watch.tagOf(wall), nullptr) << "no tag without a watch";
+    watch.watch(wall);
+    watch.watch(wall);
+    watch.setTag(wall, &mirror);
+    EXPECT_EQ(watch.tagOf(wall), &mirror);
+    watch.unwatch(wall);
+    EXPECT_EQ(watch.tagOf(wall), &mirror) << "still watched once";
+    watch.unwatch(wall);
+    EXPECT_EQ(watch.tagOf(wall), nullptr);
+    watch.watch(wall);
+    EXPECT_EQ(watch.tagOf(wall), nullptr) << "a new watch starts without the old tag";
+
+    MovedTransforms second;
+    second.watch(crate);
+    second.setTag(crate, &other);
+    watch.setTag(crate, &mirror);
+    EXPECT_EQ(watch.tagOf(crate), nullptr);
+    EXPECT_EQ(second.tagOf(crate), &other);
+    second.unwatch(crate);
+}
+
 }  // namespace
 }  // namespace cf

@@ -29,14 +29,6 @@ Transform::~Transform() {
     }
 }
 
-void Transform::setLocalPosition(glm::vec3 p) {
-    localPosition_ = p;
-    markDirty();
-}
-void Transform::setLocalRotation(glm::quat q) {
-    localRotation_ = glm::normalize(q);
-    markDirty();
-}
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
     markDirty();
@@ -44,8 +36,7 @@ void Transform::setLocalScale(glm::vec3 s) {
 
 // Invariant: a dirty transform has only dirty descendants (a transform is cleaned only
 // after its parent), so marking can stop at the first one already dirty.
-void Transform::markDirty() {
-    if (dirty_) return;
+void Transform::markMoved() {
     dirty_ = true;
     ++version_;
     // Transforms change on the main thread only: a plain load and store, no locked increment.
@@ -57,8 +48,7 @@ void Transform::markDirty() {
     for (Transform* c : children_) c->markDirty();
 }
 
-void Transform::updateWorld() const {
-    if (!dirty_) return;
+void Transform::workOutWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.f), localScale_);
     if (parent_) {
@@ -72,23 +62,8 @@ void Transform::updateWorld() const {
     dirty_ = false;
 }
 
-uint64_t Transform::version() const {
-    updateWorld();  // so that the next change bumps it again
-    return version_;
-}
-
-glm::vec3 Transform::position() const {
-    updateWorld();
-    return glm::vec3(world_[3]);
-}
-
 void Transform::setPosition(glm::vec3 p) {
     setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f)) : p);
-}
-
-glm::quat Transform::rotation() const {
-    updateWorld();
-    return worldRotation_;
 }
 
 void Transform::setRotation(glm::quat q) {
@@ -157,6 +132,7 @@ void Transform::attachTo(Transform* p, int index) {
     }
     if (p && p->gameObject().scene_ != go.scene_) Scene::moveTree(go, *p->gameObject().scene_);
     parent_ = p;
+    ++parentChanges_;
     if (p) {
         auto& siblings = p->children_;
         if (index < 0 || static_cast<size_t>(index) >= siblings.size()) siblings.push_back(this);

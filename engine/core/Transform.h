@@ -29,16 +29,30 @@ public:
     Transform();
     ~Transform() override;
 
+    // The setters and the world pose's freshness check are here, where callers can take them
+    // in: a frame makes hundreds of them, most on transforms already marked or already clean.
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(glm::vec3 p);
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        markDirty();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(glm::quat q);
+    void setLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        markDirty();
+    }
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(glm::vec3 s);
 
-    glm::vec3 position() const;
+    glm::vec3 position() const {
+        updateWorld();
+        return glm::vec3(world_[3]);
+    }
     void setPosition(glm::vec3 p);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        updateWorld();
+        return worldRotation_;
+    }
     void setRotation(glm::quat q);
     glm::vec3 eulerAngles() const;  // degrees, each in [0, 360)
     void setEulerAngles(glm::vec3 degrees);
@@ -78,10 +92,15 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
 
     // Bumps whenever the world transform of this object may have changed.
-    uint64_t version() const;
+    uint64_t version() const {
+        updateWorld();  // so that the next change bumps it again
+        return version_;
+    }
     // Bumps whenever any transform's version does: a reader that saw the same count before has
     // nothing to look at again. Counted on the main thread, where transforms change.
     static uint64_t changeCount() { return changes_.load(std::memory_order_relaxed); }
+    // Bumps whenever any transform is put under another parent (or at the root).
+    static uint64_t parentChangeCount() { return parentChanges_; }
 
 private:
     friend class GameObject;
@@ -89,8 +108,14 @@ private:
     friend class detail::Lifecycle;
     friend class detail::SceneBuilder;
     friend class MovedTransforms;
-    void markDirty();
-    void updateWorld() const;
+    void markDirty() {
+        if (!dirty_) markMoved();
+    }
+    void markMoved();
+    void updateWorld() const {
+        if (dirty_) workOutWorld();
+    }
+    void workOutWorld() const;
     void attachTo(Transform* p, int index);
 
     glm::vec3 localPosition_{0.f};
@@ -100,10 +125,12 @@ private:
     std::vector<Transform*> children_;
 
     static inline std::atomic<uint64_t> changes_{0};
+    static inline uint64_t parentChanges_ = 0;
 
     // Who wants to hear that this one moved. While watched, a dirty transform is on its
     // watcher's list: it is put there when it turns dirty (or when the watch begins).
     mutable MovedTransforms* watcher_ = nullptr;
+    mutable void* watcherTag_ = nullptr;
     mutable uint32_t watchCount_ = 0;
     mutable bool listed_ = false;
     mutable bool dirty_ = true;

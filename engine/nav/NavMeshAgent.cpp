@@ -109,7 +109,14 @@ void NavMeshAgent::advance(float dt) {
     if (updatePosition) t.setPosition(position_ + glm::vec3(0, baseOffset, 0));
     if (turning) {
         const glm::vec3 up = updateUpAxis ? glm::vec3(0, 1, 0) : facing * glm::vec3(0, 1, 0);
-        const glm::quat want = math::lookRotation(glm::normalize(flat), up);
+        const glm::vec3 along = glm::normalize(flat);
+        if (!haveWanted_ || along != wantedFrom_ || up != wantedUp_) {
+            wanted_ = math::lookRotation(along, up);
+            wantedFrom_ = along;
+            wantedUp_ = up;
+            haveWanted_ = true;
+        }
+        const glm::quat want = wanted_;
         const float maxTurn = glm::radians(angularSpeed) * dt;
         const float angle = glm::angle(want * glm::inverse(facing));
         t.setRotation(angle <= maxTurn ? want : glm::slerp(facing, want, maxTurn / angle));

@@ -4,6 +4,7 @@
 // agent moves `speed` units per second of game time along it and turns to face where it goes.
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
@@ -56,6 +57,11 @@ private:
     glm::vec3 position_{0.f};
     glm::vec3 velocity_{0.f};
     std::vector<glm::vec3> corners_;  // still to reach, in order
+    // The way the agent last wanted to face, and what it was worked out from: along a straight
+    // leg of the path the heading stays the same frame after frame.
+    glm::vec3 wantedFrom_{0.f}, wantedUp_{0.f};
+    glm::quat wanted_{1.f, 0.f, 0.f, 0.f};
+    bool haveWanted_ = false;
 };
 
 // Marks an object's colliders as ground agents may walk on (navigation area `area`).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/CoreTesting.h"
@@ -53,6 +55,30 @@ TEST_F(NavAgentTest, WalksAroundAnObstacleToItsDestinationAndFacesTheWay) {
     EXPECT_GT(widest, 6.f);
     EXPECT_LT(glm::distance(a.transform().position(), glm::vec3(0, 0, 6)), 0.3f);
     EXPECT_FLOAT_EQ(a.remainingDistance(), 0.f);
+}
+
+// Round the wall the path has legs in several directions: on each leg, once the turn is done,
+// the walker faces the way it goes, whichever way it faced on the leg before.
+TEST_F(NavAgentTest, FacesEachLegOfItsPathInTurn) {
+    box({0, 1, 0}, {12, 2, 2});
+    NavMeshAgent& a = agent({0, 0, -6});
+    a.speed = 4.f;
+    ASSERT_TRUE(a.setDestination({0, 0, 6}));
+    std::vector<glm::vec3> legs;  // the headings checked, one per leg
+    glm::vec3 heading(0.f);
+    int framesOnLeg = 0;
+    for (int i = 0; i < 400 && a.remainingDistance() > 0.f; ++i) {
+        frame(kFrame);
+        const glm::vec3 v = a.velocity();
+        if (glm::length(glm::vec2(v.x, v.z)) < 1e-3f) continue;
+        const glm::vec3 now = glm::normalize(glm::vec3(v.x, 0.f, v.z));
+        framesOnLeg = glm::dot(now, heading) > 0.9999f ? framesOnLeg + 1 : 0;
+        heading = now;
+        if (framesOnLeg < 20) continue;  // a quarter turn takes 15 frames at 360 degrees a second
+        EXPECT_GT(glm::dot(a.transform().forward(), heading), 0.999f) << "frame " << i;
+        if (legs.empty() || glm::dot(legs.back(), heading) < 0.9f) legs.push_back(heading);
+    }
+    EXPECT_GE(legs.size(), 3u) << "out round the wall's end, along it, and back in";
 }
 
 TEST_F(NavAgentTest, StopResumeAndTheUpdateSwitches) {

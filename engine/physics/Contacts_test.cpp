@@ -207,6 +207,40 @@ TEST_F(ContactsTest, ATriggerCarriedByAWalkerMeetsAPostWhereItStandsEitherWay) {
     }
 }
 
+// A trigger moved by code frame after frame, then put under a walker's body (or taken from
+// under it) and moved on: from then on it meets what a body meets (a still post), or, on its
+// own again, nothing without a body, however many frames it was moved the other way before.
+TEST_F(ContactsTest, ATriggerPutUnderABodyOrTakenFromItMeetsWhatItsNewBodyMeets) {
+    for (const bool startsUnder : {false, true}) {
+        SCOPED_TRACE(startsUnder ? "taken from under the walker" : "put under the walker");
+        GameObject& walker = GameObject::create("Walker");
+        walker.addComponent<Rigidbody>()->setIsKinematic(true);
+        walker.transform().setPosition({-6, 0, 0});
+        GameObject& sense = makeBox("Sense", {-6, 1, 0}, {1, 2, 1}, true);
+        if (startsUnder) sense.transform().setParent(&walker.transform());
+        sense.addComponent<ContactProbe>();
+        GameObject& post = makeBox("Post", {3, 0.5f, 0}, {1, 1, 1});
+        // Moved by code, away from the post, for a while.
+        for (int i = 0; i < 10; ++i) {
+            (startsUnder ? walker : sense).transform().setPosition({-6.f + 0.05f * static_cast<float>(i), startsUnder ? 0.f : 1.f, 0});
+            frame(0.02f);
+        }
+        ASSERT_THAT(takeJournal(), ::testing::IsEmpty());
+        sense.transform().setParent(startsUnder ? nullptr : &walker.transform());
+        // Walker and trigger onto the post.
+        walker.transform().setPosition({3, 0, 0});
+        sense.transform().setPosition({3, 1, 0});
+        frames(3, 0.02f);
+        const auto lines = takeJournal();
+        EXPECT_EQ(count(lines, "Sense.triggerEnter:Post"), startsUnder ? 0 : 1);
+        GameObject::destroyImmediate(walker);
+        if (startsUnder) GameObject::destroyImmediate(sense);
+        GameObject::destroyImmediate(post);
+        frames(2, 0.02f);
+        takeJournal();
+    }
+}
+
 class Thrower : public Component {
 public:
     void onTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }

@@ -72,20 +72,38 @@ public:
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const float f = r.m_hitFraction;
-        hits.push_back(makeHit(c, from_ + (to_ - from_) * f, glm::normalize(toGlm(n)), f * length_));
         m_collisionObject = r.m_collisionObject;
-        if (all_) return m_closestHitFraction;
+        if (all_) {
+            hits.push_back(makeHit(c, from_ + (to_ - from_) * f, glm::normalize(toGlm(n)), f * length_));
+            return m_closestHitFraction;
+        }
+        // Closest mode: a nearer hit replaces this one, so the body it rides on is looked up
+        // only for the one that stays.
+        nearest_ = c;
+        point_ = from_ + (to_ - from_) * f;
+        normal_ = glm::normalize(toGlm(n));
+        distance_ = f * length_;
         m_closestHitFraction = f;
         return f;
     }
 
-    std::vector<RaycastHit> hits;  // closest mode: the last one is the nearest
+    // Closest mode: the nearest hit, if any.
+    bool nearest(RaycastHit& hit) const {
+        if (!nearest_) return false;
+        hit = makeHit(nearest_, point_, normal_, distance_);
+        return true;
+    }
+
+    std::vector<RaycastHit> hits;  // all mode
 
 private:
     QueryFilter filter_;
     glm::vec3 from_, to_;
     float length_;
     bool all_;
+    Collider* nearest_ = nullptr;
+    glm::vec3 point_{0.f}, normal_{0.f};
+    float distance_ = 0.f;
 };
 
 // Every collider touching a probe object, with how deep.
@@ -202,9 +220,7 @@ bool Physics::raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, fl
     const glm::vec3 to = origin + dir * maxDistance;
     RayHits hits(QueryFilter{layerMask, triggers}, origin, to, maxDistance, false);
     w->bullet().rayTest(toBt(origin), toBt(to), hits);
-    if (hits.hits.empty()) return false;
-    hit = hits.hits.back();
-    return true;
+    return hits.nearest(hit);
 }
 
 bool Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, QueryTriggers triggers) {

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/StillTree.h"
 
 namespace cf::detail {
 
@@ -85,6 +86,7 @@ PhysicsWorld::~PhysicsWorld() {
             c->registered_ = false;
         }
         if (body->kind == BodyKind::Rigid && body->rigidbody) {
+            ++rigidbodyChanges_;
             body->rigidbody->body_ = nullptr;
             body->rigidbody->registered_ = false;
         }
@@ -92,7 +94,6 @@ PhysicsWorld::~PhysicsWorld() {
         moved_.unwatch(*body->tf);
     }
     bodies_.clear();
-    byTransform_.clear();
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) { return rb.body_ ? rb.body_->rigid() : nullptr; }
@@ -243,7 +244,8 @@ PhysicsBody& PhysicsWorld::newBody(BodyKind kind, const Transform& tf) {
     body->index = bodies_.size();
     body->tf = &tf;
     moved_.watch(tf);
-    byTransform_.emplace(&tf, body.get());
+    body->nextOnTransform = static_cast<PhysicsBody*>(moved_.tagOf(tf));
+    moved_.setTag(tf, body.get());
     if (kind == BodyKind::Rigid || kind == BodyKind::Character) movers_.push_back(body.get());
     if (kind == BodyKind::Rigid) rigidsStale_ = true;
     ++solidsVersion_;
@@ -256,10 +258,14 @@ void PhysicsWorld::deleteBody(PhysicsBody& body) {
         if (btRigidBody* rb = body.rigid()) world_.removeRigidBody(rb);
         else world_.removeCollisionObject(body.object.get());
     }
-    for (auto [it, end] = byTransform_.equal_range(body.tf); it != end; ++it) {
-        if (it->second != &body) continue;
-        byTransform_.erase(it);
-        break;
+    if (auto* head = static_cast<PhysicsBody*>(moved_.tagOf(*body.tf)); head == &body) {
+        moved_.setTag(*body.tf, body.nextOnTransform);
+    } else {
+        for (PhysicsBody* b = head; b; b = b->nextOnTransform)
+            if (b->nextOnTransform == &body) {
+                b->nextOnTransform = body.nextOnTransform;
+                break;
+            }
     }
     moved_.unwatch(*body.tf);
     if (auto m = std::find(movers_.begin(), movers_.end(), &body); m != movers_.end()) {
@@ -378,6 +384,7 @@ void PhysicsWorld::addRigidbody(Rigidbody& rb) {
     PhysicsBody& body = newBody(BodyKind::Rigid, rb.transform());
     body.rigidbody = &rb;
     rb.body_ = &body;
+    ++rigidbodyChanges_;
     rebuildRigid(body, false);
     // Colliders below that belonged to no body (or to one further up) now ride on this one.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true)) {
@@ -403,6 +410,7 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
     for (Collider* c : triggers) unplace(*c);
     riders.insert(riders.end(), triggers.begin(), triggers.end());
     rb.body_ = nullptr;
+    ++rigidbodyChanges_;
     rb.registered_ = false;
     if (btRigidBody* r = body->rigid()) {
         rb.pendingVelocity_ = toGlm(r->getLinearVelocity());
@@ -548,19 +556,25 @@ void PhysicsWorld::syncForQueries() {
     moved_.take(movedNow_);
     movedBodies_.clear();
     for (const Transform* t : movedNow_)
-        for (auto [it, end] = byTransform_.equal_range(t); it != end; ++it) movedBodies_.push_back(it->second);
+        for (auto* b = static_cast<PhysicsBody*>(moved_.tagOf(*t)); b; b = b->nextOnTransform) movedBodies_.push_back(b);
     // In the order of the body list, as a walk over every body would meet them: Bullet's pair
     // cache and with it the order of contacts depend on the order of the updates.
     std::sort(movedBodies_.begin(), movedBodies_.end(),
               [](const PhysicsBody* a, const PhysicsBody* b) { return a->index < b->index; });
     regrouped_.clear();  // put under (or out from under) a body since the last look
+    // Which body a collider rides on changes only with the hierarchy, the components or the
+    // bodies in the world: while none of those changed, the last look's answer stands, and the
+    // walk up the collider's parents (a look for a Rigidbody on each) is not made again.
+    const uint64_t grouping = groupingCount();
     for (PhysicsBody* body : movedBodies_) {
         if (body->kind == BodyKind::Rigid) continue;
         const uint64_t v = body->tf->version();
-        if (body->kind != BodyKind::Character && body->syncedVersion != v &&
-            body->collider->attachedRigidbody() != body->rigidbody) {
-            regrouped_.push_back(body->collider);
-            continue;
+        if (body->kind != BodyKind::Character && body->syncedVersion != v && body->groupedAt != grouping) {
+            if (body->collider->attachedRigidbody() != body->rigidbody) {
+                regrouped_.push_back(body->collider);
+                continue;
+            }
+            body->groupedAt = grouping;
         }
         syncStandalone(*body, v);
     }
@@ -636,9 +650,11 @@ void PhysicsWorld::rebuildStillTree() {
     // tree a little at each step, one leaf re-inserted at a time. Built that way, its boxes
     // overlap widely and every ray or moved leaf visits many of them. A tree split top-down
     // along the longest axis costs a pass over its leaves and is built only when leaves came
-    // in since the last build (Bullet's count of the leaves it still meant to improve).
+    // in since the last build (Bullet's count of the leaves it still meant to improve). Bullet's
+    // own build pairs the small groups at its foot in a time that grows with the cube of their
+    // size; rebuildTopDown builds the same tree in the square of it.
     if (broadphase_.m_fixedleft <= 0) return;
-    broadphase_.m_sets[1].optimizeTopDown();
+    rebuildTopDown(broadphase_.m_sets[1]);
     broadphase_.m_fixedleft = 0;
     ++stillTreeBuilds_;
 }

@@ -11,8 +11,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/MovedTransforms.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -50,7 +52,9 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Rigid
     size_t index = 0;                           // in PhysicsWorld::bodies()
     uint64_t syncedVersion = 0;                 // Transform version last read or written
+    uint64_t groupedAt = ~0ull;                 // groupingCount() when it last still rode on `rigidbody`
     const Transform* tf = nullptr;              // the collider's (or the Rigidbody's) own, for the per-query checks
+    PhysicsBody* nextOnTransform = nullptr;     // the next body mirroring the same Transform
     glm::vec3 preStepVelocity{0.f};
 
     // The collider a contact or hit on child `part` belongs to.
@@ -140,6 +144,11 @@ public:
     // Whether the broadphase bounds of a rigid body or character other than `except` reach
     // into the box lo..hi: a ray inside the box can meet nothing else that moves.
     bool moverWithin(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) const;
+    // Counts every change that could put a collider under another body: an object put under
+    // another, a component added or removed anywhere, a Rigidbody entering or leaving a world.
+    static uint64_t groupingCount() {
+        return Transform::parentChangeCount() + GameObject::componentChangeCount() + rigidbodyChanges_;
+    }
 
 private:
     struct PairKey {
@@ -199,6 +208,7 @@ private:
     uint64_t stepCount_ = 0;
     uint64_t stillTreeBuilds_ = 0;
     uint64_t solidsVersion_ = 0;
+    static inline uint64_t rigidbodyChanges_ = 0;
     std::vector<const PhysicsBody*> movers_;  // the Rigid and Character bodies
     // The Rigid bodies in the order of the body list (a body under another is placed after
     // it, as a walk over every body meets them), made again when bodies come or go.
@@ -217,7 +227,7 @@ private:
     // The bodies' transforms report their moves here, so a look for queries visits the bodies
     // of what moved since the last look rather than every body (queries come many to a frame).
     MovedTransforms moved_;
-    std::unordered_multimap<const Transform*, PhysicsBody*> byTransform_;
+    // The bodies of one Transform are a list, its head the transform's tag in moved_.
     std::vector<const Transform*> movedNow_;     // reused by each look
     std::vector<PhysicsBody*> movedBodies_;
     std::vector<Collider*> regrouped_;
