@@ -113,7 +113,12 @@ void routeGuide::lateUpdate() {
     const glm::vec2 from = flat(at), to = flat(marker->transform().position());
     lastDirect_ = std::min(lastDirect_, glm::length(to - from));
     const bool walking = player->getComponent<avatarWalker>() != nullptr;
-    const float ahead = lookAheadFor(*player);
+    // How fast the player goes over the ground, once for the look ahead, the hint and the
+    // speedometer: what rides on a body has a speed, anyone else none.
+    const auto* body = player->getComponent<Rigidbody>();
+    const std::optional<float> groundSpeed =
+        body != nullptr ? std::optional<float>(glm::length(flat(body->velocity()))) : std::nullopt;
+    const float ahead = lookAheadFor(groundSpeed.value_or(0.f));
     // The way is worked out again once the player has gone a metre, or the marker or who is
     // followed has changed: in between, the last one is as good.
     const bool stale = !guiding_ || walking != plannedWalking_ || glm::length(from - plannedFrom_) >= kReplanEvery ||
@@ -137,8 +142,8 @@ void routeGuide::lateUpdate() {
     faceTheView(glm::vec3(std::sin(yaw * kPi / 180.f), 0.f, std::cos(yaw * kPi / 180.f)), walking,
                 walking ? nullptr : &player->transform());
     showDistance(std::lround(distance_));
-    showHint(walking ? nullptr : player);
-    showSpeed(walking ? nullptr : player);
+    showHint(walking ? nullptr : player, walking ? 0.f : groundSpeed.value_or(0.f));
+    showSpeed(walking ? std::nullopt : groundSpeed);
 }
 
 void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
@@ -152,10 +157,8 @@ void routeGuide::plan(glm::vec2 from, glm::vec2 to, bool walking) {
     }
 }
 
-float routeGuide::lookAheadFor(const GameObject& player) const {
+float routeGuide::lookAheadFor(float metresPerSecond) const {
     // A walker keeps to the shortest look; what rides on a body looks as far as it goes.
-    const auto* body = player.getComponent<Rigidbody>();
-    const float metresPerSecond = body != nullptr ? glm::length(flat(body->velocity())) : 0.f;
     return std::max(turnAhead, metresPerSecond * turnAheadTime);
 }
 
@@ -206,7 +209,7 @@ void routeGuide::findNextTurn(glm::vec2 start) {
 }
 
 // Written when what it says changes: the metres to a turn go in steps of ten.
-void routeGuide::showHint(const GameObject* vehicle) {
+void routeGuide::showHint(const GameObject* vehicle, float v) {
     Text* text = hintText.get();
     if (text == nullptr) return;
     enum Kind { kNothing, kStop, kTurnLeft, kTurnRight, kLeftNow, kRightNow, kTurnAround, kStand };
@@ -223,8 +226,6 @@ void routeGuide::showHint(const GameObject* vehicle) {
         ahead = glm::dot(w, f);
         toLeft = f.x * w.y - f.y * w.x;  // x east, y north: positive when the way is to the left
     }
-    const auto* body = vehicle != nullptr ? vehicle->getComponent<Rigidbody>() : nullptr;
-    const float v = body != nullptr ? glm::length(flat(body->velocity())) : 0.f;
     // How far this vehicle goes before it is down to `speed`: the look, then a steady brake.
     const auto slowingFrom = [&](float speed) {
         if (stopHintBraking <= 0.f || v <= speed) return 0.f;
@@ -334,14 +335,13 @@ void routeGuide::showDistance(long metres) {
     shownMetres_ = metres;
 }
 
-void routeGuide::showSpeed(const GameObject* vehicle) {
+void routeGuide::showSpeed(std::optional<float> metresPerSecond) {
     Text* text = speedText.get();
     if (text == nullptr) return;
-    const auto* body = vehicle != nullptr ? vehicle->getComponent<Rigidbody>() : nullptr;
-    const bool on = body != nullptr;
+    const bool on = metresPerSecond.has_value();
     if (text->gameObject().activeSelf() != on) text->gameObject().setActive(on);
     if (!on) return;
-    const long kmh = std::lround(glm::length(flat(body->velocity())) * 3.6f);
+    const long kmh = std::lround(*metresPerSecond * 3.6f);
     if (kmh == shownKmh_) return;
     text->setText(std::to_string(kmh) + " km/h");
     shownKmh_ = kmh;

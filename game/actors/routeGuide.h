@@ -114,11 +114,12 @@ public:
 private:
     void plan(glm::vec2 from, glm::vec2 to, bool walking);
     void aimAlong(glm::vec2 from, bool walking);
-    float lookAheadFor(const GameObject& player) const;
+    float lookAheadFor(float metresPerSecond) const;
     void show(bool on);
     void showDistance(long metres);
     void findNextTurn(glm::vec2 start);
-    void showHint(const GameObject* vehicle);  // null for a walker
+    void showHint(const GameObject* vehicle, float metresPerSecond);  // null for a walker
+    void showSpeed(std::optional<float> metresPerSecond);        // none: not driving
     void faceTheView(glm::vec3 heading, bool keepAbove, const Transform* steered);
     void liftOverTheWalker(glm::vec3 screenUp);
     void keepItsSizeOnScreen(float cameraDistance, float scale);
@@ -145,7 +146,6 @@ private:
     int nextTurnSide_ = 0;
     glm::vec2 nextTurnFrom_{0.f};  // the way the route runs into that turn
     int shownHint_ = -1;  // what the hint shows now: kind * 100000 + metres, -1 for nothing yet
-    void showSpeed(const GameObject* vehicle);
     Ref<Text> shownOn_;  // the text that shows shownMetres_
     long shownKmh_ = -1;
     long shownMetres_ = 0;
